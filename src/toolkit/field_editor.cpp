@@ -1,0 +1,262 @@
+#include "toolkit/field_editor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/context.h"
+
+namespace tavo {
+
+// ---- screen helpers ---------------------------------------------------------
+
+void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr) {
+  if (row < 1 || row > kScreenRows) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = col + static_cast<int>(i);
+    if (c < 1) continue;
+    if (c > kScreenCols) break;
+    screen.at(row, c) = Cell{static_cast<uint8_t>(text[i]), attr};
+  }
+}
+
+std::string padTo(std::string_view text, size_t width) {
+  std::string s(text.substr(0, width));
+  s.resize(width, ' ');
+  return s;
+}
+
+std::string trimBlanks(std::string_view text) {
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = text.find_last_not_of(' ');
+  return std::string(text.substr(b, e - b + 1));
+}
+
+void errorBeep(Context& ctx) { ctx.console.beep(); }
+
+void showCursor(Context& ctx) {
+  int s = ctx.console.hasColour() ? 6 : 12;
+  ctx.screen.cursorStart = s;
+  ctx.screen.cursorEnd = s + 1;
+}
+
+void hideCursor(Context& ctx) {
+  ctx.screen.cursorStart = 14;
+  ctx.screen.cursorEnd = 0;
+}
+
+uint8_t colourEntry(const Context& ctx, int entry) {
+  static constexpr uint8_t kColour[18] = {0,    0x1F, 0x02, 0x4F, 0x0E, 0x1E, 0x0D, 0x1F, 0x84,
+                                          0x1E, 0x0E, 0x06, 0x0E, 0x0B, 0x0C, 0x0E, 0x03, 0x07};
+  static constexpr uint8_t kMono[18] = {0,    0x70, 0x07, 0x0F, 0x0F, 0x70, 0x0F, 0x70, 0x8F,
+                                        0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x0F};
+  if (entry < 1 || entry > 17) return 0x07;
+  return ctx.console.hasColour() ? kColour[entry] : kMono[entry];
+}
+
+SavedCells::SavedCells(const TextScreen& screen, int top, int left, int bottom, int right)
+    : top_(std::max(1, top)),
+      left_(std::max(1, left)),
+      bottom_(std::min(kScreenRows, bottom)),
+      right_(std::min(kScreenCols, right)) {
+  for (int r = top_; r <= bottom_; ++r)
+    for (int c = left_; c <= right_; ++c) cells_.push_back(screen.at(r, c));
+}
+
+void SavedCells::restore(TextScreen& screen) const {
+  size_t i = 0;
+  for (int r = top_; r <= bottom_; ++r)
+    for (int c = left_; c <= right_; ++c) screen.at(r, c) = cells_[i++];
+}
+
+// ---- type codes and the character filter ------------------------------------
+
+TypeCode splitType(float type) {
+  long hundredths = std::lround(static_cast<double>(type) * 100.0);
+  if (hundredths < 0) hundredths = 0;
+  return TypeCode{static_cast<int>(hundredths / 100), static_cast<int>((hundredths / 10) % 10),
+                  static_cast<int>(hundredths % 10)};
+}
+
+namespace {
+
+bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool isOneOf(uint8_t c, std::string_view set) { return set.find(static_cast<char>(c)) != std::string_view::npos; }
+bool isNationalLetter(uint8_t c) { return (c >= 128 && c <= 165) || (c >= 224 && c <= 239); }
+
+}  // namespace
+
+bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t typed, uint8_t& stored) {
+  bool keepCase = t.first == 1 && (t.type == 1 || t.type == 2);
+  uint8_t c = typed;
+  if (!keepCase) {
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    // The national lower-case letters become their capitals.
+    switch (c) {
+      case 129: c = 154; break;
+      case 132: c = 142; break;
+      case 148: c = 153; break;
+      case 164: c = 165; break;
+      default: break;
+    }
+  }
+  stored = c;
+  if (c == ' ') return true;
+  switch (t.type) {
+    case 1:
+      return c == '@' || (c >= 'A' && c <= 'Z') || (keepCase && c >= 'a' && c <= 'z') || isNationalLetter(c);
+    case 17:
+      if (!crewProgram) return isDigit(c);
+      [[fallthrough]];
+    case 2:
+    case 7:
+      return (c >= 32 && c < 'a') || (keepCase && c >= 'a' && c <= 'z') || isNationalLetter(c);
+    case 3:
+      return isDigit(c) || (t.first != 1 && (c == '-' || c == '.'));
+    case 4:
+    case 9:
+      return isDigit(c) || isOneOf(c, "-./");
+    case 5:
+      return isDigit(c) || isOneOf(c, ".:AP");
+    case 6:
+      return c == 'Y' || c == 'N';
+    case 8:
+      return isDigit(c) || c == '-' || c == static_cast<uint8_t>(decimalPoint);
+    case 10:
+    case 13:
+      return isDigit(c) || c == '.' || c == ':';
+    case 11:
+      return isDigit(c) || isOneOf(c, "-,*#W()");
+    case 14:
+      return isDigit(c) || isOneOf(c, ".NS");
+    case 15:
+      return isDigit(c) || isOneOf(c, ".EW");
+    case 16:
+      return crewProgram ? false : isDigit(c);
+    default:
+      return t.type > 15 && isDigit(c);
+  }
+}
+
+// ---- the editor ---------------------------------------------------------------
+
+void drawField(Context& ctx, const FormStyle& style, int row, int col, std::string_view value) {
+  if (style.crewProgram && style.markLeft.empty()) {
+    putText(ctx.screen, row, col, std::string(value) + style.markRight, style.fieldAttr);
+  } else {
+    putText(ctx.screen, row, col - 1, style.markLeft.substr(0, 1) + std::string(value) + style.markRight,
+            style.fieldAttr);
+  }
+}
+
+int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req, std::string& value,
+              bool* changed) {
+  const int len = std::max(0, req.length);
+  value = padTo(value, static_cast<size_t>(len));
+  if (changed) *changed = false;
+  TypeCode t = splitType(req.type);
+  if (style.crewProgram && t.type == 16) return edit_end::kEnter;
+
+  int pos = req.presetColumn >= 1 ? req.presetColumn : 1;
+  if (t.type == 4 && t.first >= 2) pos = t.first;
+  if (pos > len + 1) pos = len + 1;
+  bool insert = false;
+  bool edited = false;
+
+  for (;;) {
+    drawField(ctx, style, req.row, req.col, value);
+    ctx.screen.cursorRow = req.row;
+    ctx.screen.cursorCol = std::min(kScreenCols, req.col + pos - 1);
+    if (insert) {
+      ctx.screen.cursorStart = 0;
+      ctx.screen.cursorEnd = 13;
+    } else {
+      showCursor(ctx);
+    }
+    std::string keyText;
+    int k = GETKEY(ctx, keyText);
+    if (k == key::kEnter || k == key::kTab) {
+      if (edited && !req.keepRest && pos <= len) {
+        value.replace(static_cast<size_t>(pos - 1), std::string::npos, static_cast<size_t>(len - pos + 1), ' ');
+      }
+      break;
+    }
+    if (k == key::kF10) {
+      if (changed) *changed = edited;
+      return edit_end::kF10;
+    }
+    if (k == key::kShiftTab) {
+      if (changed) *changed = edited;
+      return edit_end::kShiftTab;
+    }
+    if (k == key::kBackspace) {
+      if (pos > 1) {
+        --pos;
+        value.erase(static_cast<size_t>(pos - 1), 1);
+        value.push_back(' ');
+        edited = true;
+      } else {
+        errorBeep(ctx);
+      }
+      continue;
+    }
+    if (k == key::kDel) {
+      if (pos <= len) {
+        value.erase(static_cast<size_t>(pos - 1), 1);
+        value.push_back(' ');
+        edited = true;
+      }
+      continue;
+    }
+    if (k == key::kIns) {
+      insert = !insert;
+      continue;
+    }
+    if (k == key::kLeft) {
+      if (pos <= 1) {
+        if (changed) *changed = edited;
+        return edit_end::kLeftEdge;
+      }
+      --pos;
+      continue;
+    }
+    if (k == key::kRight) {
+      if (pos >= len) {
+        if (changed) *changed = edited;
+        return edit_end::kRightEdge;
+      }
+      ++pos;
+      continue;
+    }
+    if (k == key::kEsc) {
+      value.assign(static_cast<size_t>(len), ' ');
+      pos = 1;
+      insert = false;
+      edited = true;
+      continue;
+    }
+    if (k < 0) {
+      if (changed) *changed = edited;
+      return -k;
+    }
+    uint8_t stored = 0;
+    bool ok = pos <= len && acceptChar(t, style.crewProgram, style.decimalPoint, static_cast<uint8_t>(k), stored);
+    if (!ok) {
+      errorBeep(ctx);
+      continue;
+    }
+    if (insert) {
+      value.insert(static_cast<size_t>(pos - 1), 1, static_cast<char>(stored));
+      value.resize(static_cast<size_t>(len));
+    } else {
+      value[static_cast<size_t>(pos - 1)] = static_cast<char>(stored);
+    }
+    ++pos;
+    edited = true;
+  }
+  drawField(ctx, style, req.row, req.col, value);
+  if (changed) *changed = edited;
+  return edit_end::kEnter;
+}
+
+}  // namespace tavo

@@ -1,0 +1,99 @@
+// The field editor: edits one entry field of a form in place on the screen.
+//
+// A field is a text of exactly its length shown between the two field marker
+// characters at (row, column - 1). The editor filters each typed character by
+// the field's type code, keeps insert or overwrite mode, and returns a small
+// end code that says which key left the field; the form engine (forms.h) acts
+// on it. Other dialogs (the DOS command line, the table editor) call it alone.
+//
+// Also here: the few screen helpers the form code shares (writing a text into
+// the cells, saving and restoring a row) and the colour-scheme defaults the
+// form engine uses until a program installs its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace tavo {
+
+struct Context;
+
+// Form-wide looks and settings that come from the configuration: the marker
+// characters around a field, the field attribute, the amount decimals and
+// decimal point, and which program runs (the crew program has types 16, 17
+// and the hours conversion of type 10, and may have an empty left marker).
+struct FormStyle {
+  std::string markLeft = "\xDD";   // fieldMarkLeft (character 221)
+  std::string markRight = "\xDE";  // fieldMarkRight (character 222)
+  uint8_t fieldAttr = 0x70;        // fieldAttr
+  int decimals = 2;                // amount decimals (0 or less: none)
+  char decimalPoint = '.';         // decimalPoint
+  bool crewProgram = false;
+  bool european = false;  // dateStyle "E": dates are typed day first
+};
+
+// End codes of the field editor.
+namespace edit_end {
+constexpr int kF10 = 0;
+constexpr int kShiftTab = -1;
+constexpr int kEnter = 1;  // Enter or Tab
+constexpr int kLeftEdge = 75;
+constexpr int kRightEdge = 77;
+// Any other function or cursor key ends with its scan code: F1 59 ... F9 67,
+// Home 71, Up 72, PgUp 73, End 79, Down 80, PgDn 81, ...
+}  // namespace edit_end
+
+// The parts of a type code such as 7.12: type 7, first digit 1, second 2.
+struct TypeCode {
+  int type = 0;
+  int first = 0;
+  int second = 0;
+};
+TypeCode splitType(float type);
+
+// Whether the editor takes character ch (after the case rule) into a field of
+// this type code; also gives the character as stored.
+bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t typed, uint8_t& stored);
+
+struct FieldEditRequest {
+  int row = 1, col = 1, length = 1;
+  float type = 2;
+  int presetColumn = 0;   // start column within the field (0 = first)
+  bool keepRest = false;  // switches off the Enter rule (cutting from the cursor)
+};
+
+// Edits value (padded or cut to the length first) and returns the end code.
+// changed says whether any edit was made.
+int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req, std::string& value,
+              bool* changed = nullptr);
+
+// Draws marker + value + marker at (row, column - 1) with the field attribute
+// (in the crew program an empty left marker draws the value at its column).
+void drawField(Context& ctx, const FormStyle& style, int row, int col, std::string_view value);
+
+// Screen helpers shared by the form, table and list code.
+void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr);
+std::string padTo(std::string_view text, size_t width);  // blank-padded or cut
+std::string trimBlanks(std::string_view text);           // leading and trailing blanks (32 only)
+void errorBeep(Context& ctx);
+void showCursor(Context& ctx);  // the normal cursor
+void hideCursor(Context& ctx);
+// The attribute of colour scheme entry 1-17 for the display in use.
+uint8_t colourEntry(const Context& ctx, int entry);
+
+// A saved rectangle of cells, put back by restore().
+class SavedCells {
+ public:
+  SavedCells(const TextScreen& screen, int top, int left, int bottom, int right);
+  void restore(TextScreen& screen) const;
+
+ private:
+  int top_, left_, bottom_, right_;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace tavo
