@@ -1,0 +1,88 @@
+// Terminal input bytes to PC key words.
+//
+// Terminals send keys as bytes: plain characters (UTF-8), control codes, and
+// escape sequences (CSI "ESC [", SS3 "ESC O") whose parameters carry the
+// modifiers in the xterm way (1 + Shift + 2 Alt + 4 Ctrl). The rest of the
+// system sees only the key words of the PC keyboard (scan code x 256 +
+// character: Esc 0x011B, F1 0x3B00, Ctrl-Home 0x7700, Alt-S 0x1F00).
+//
+// decodeKey() is a pure function from the start of a byte string to one key
+// (or to "swallow these bytes", or to "need more bytes"), driven by tables.
+// KeyDecoder keeps what arrives between reads: bytes of a sequence split over
+// two reads, the short wait that tells a lone Esc from the start of a
+// sequence, and whether a bracketed paste is in progress.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/keys.h"
+
+namespace tavo {
+
+// The terminal families whose key strings differ where it matters: which
+// keys the codes ESC [ 23 ~ and ESC [ 24 ~ are (F11/F12 on xterm and tmux,
+// Shift-F1/Shift-F2 on rxvt and the Linux console) and the Linux console's
+// own F1-F5 (ESC [ [ A ... ESC [ [ E).
+enum class TerminalKind { kXterm, kScreen, kRxvt, kLinux };
+
+// The family of the terminal named by TERM (unknown names count as xterm,
+// whose sequences nearly every emulator sends).
+TerminalKind terminalKindFor(std::string_view term);
+
+struct KeyDecode {
+  enum Status {
+    kKey,         // key holds a key word
+    kSwallowed,   // the bytes carried no key (a terminal reply, an unknown sequence, a character
+                  // missing from the code page)
+    kNeedMore,    // the bytes may be the start of a longer sequence
+    kPasteBegin,  // bracketed paste starts: what follows is typed text
+    kPasteEnd,
+  } status;
+  size_t length = 0;  // bytes used (0 with kNeedMore)
+  KeyWord key = 0;
+};
+
+// Decodes the first key of bytes. With final set, no more bytes are coming
+// soon (the Esc delay has passed): a lone ESC is the Esc key, ESC + character
+// is Alt + that key, and a cut-off sequence is swallowed instead of waiting.
+// Inside a bracketed paste (inPaste) every byte is typed text up to the
+// closing ESC [ 201 ~.
+KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool inPaste = false);
+
+// The decoder of one terminal's input stream, fed as bytes arrive.
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(TerminalKind kind = TerminalKind::kXterm) : kind_(kind) {}
+
+  // How long an ESC waits for the rest of a sequence before it counts as the
+  // Esc key (the Alt prefix of a key typed within this time counts as Alt).
+  void setEscDelayMs(int ms) { escDelayMs_ = ms; }
+  int escDelayMs() const { return escDelayMs_; }
+  void setKind(TerminalKind kind) { kind_ = kind; }
+
+  // Adds bytes read at time nowMs (any monotonic milliseconds).
+  void feed(std::string_view bytes, int64_t nowMs);
+  // The next key word, or 0 when none is complete at nowMs.
+  KeyWord next(int64_t nowMs);
+  // True when a key can be taken now.
+  bool ready(int64_t nowMs);
+  // Milliseconds until held bytes resolve on their own (the Esc delay
+  // running out), -1 when nothing is held.
+  int msUntilResolved(int64_t nowMs) const;
+
+ private:
+  void decodeHeld(int64_t nowMs);
+
+  TerminalKind kind_;
+  int escDelayMs_ = 100;
+  std::string held_;
+  int64_t lastFeedMs_ = 0;
+  bool inPaste_ = false;
+  std::deque<KeyWord> keys_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,236 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace tavo {
+namespace {
+
+// A pseudo-terminal: the console runs on the slave side, the test plays the
+// terminal on the master side.
+class Pty {
+ public:
+  Pty(int rows = 25, int cols = 80) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    tcgetattr(slave, &original);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  // What the console wrote, read until it has been quiet for quietMs.
+  std::string drain(int quietMs = 50) {
+    std::string got;
+    char buf[8192];
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, quietMs) > 0) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  void resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
+  bool cooked() const {
+    termios now{};
+    tcgetattr(slave, &now);
+    return now.c_lflag == original.c_lflag && now.c_iflag == original.c_iflag &&
+           now.c_oflag == original.c_oflag;
+  }
+  int master = -1;
+  int slave = -1;
+  termios original{};
+};
+
+std::vector<KeyWord> readKeys(Console& con, int waitMs) {
+  std::vector<KeyWord> keys;
+  con.waitForInput(waitMs);
+  while (KeyWord k = con.pollKey()) keys.push_back(k);
+  return keys;
+}
+
+TEST(TerminalConsole, TakesTheTerminalAndGivesItBack) {
+  Pty pty;
+  {
+    TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+    EXPECT_FALSE(pty.cooked());
+    const std::string enter = pty.drain();
+    EXPECT_NE(enter.find("\x1B[?1049h"), std::string::npos);
+
+    TextScreen s;
+    s.at(1, 1) = {0xC9, 0x1E};
+    con.present(s);
+    const std::string painted = pty.drain();
+    EXPECT_NE(painted.find("\xE2\x95\x94"), std::string::npos);  // the corner as UTF-8
+    con.present(s);
+    EXPECT_EQ(pty.drain(20), "");  // unchanged screen: nothing sent
+
+    con.beep();
+    EXPECT_EQ(pty.drain(), "\a");
+  }
+  EXPECT_TRUE(pty.cooked());
+  const std::string leave = pty.drain();
+  EXPECT_NE(leave.find("\x1B[?1049l"), std::string::npos);
+  EXPECT_NE(leave.find("\x1B[?25h"), std::string::npos);
+}
+
+TEST(TerminalConsole, DecodesTypedKeysIncludingALoneEsc) {
+  Pty pty;
+  TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+  pty.drain();
+  pty.type("\x1BOP a\x1B[1;5H");
+  EXPECT_EQ(readKeys(con, 200), (std::vector<KeyWord>{0x3B00, 0x3920, 0x1E61, 0x7700}));
+  pty.type("\x1B");
+  EXPECT_EQ(con.pollKey(), 0);  // still waiting for the rest of a sequence
+  EXPECT_EQ(readKeys(con, 1000), (std::vector<KeyWord>{0x011B}));
+}
+
+TEST(TerminalConsole, SuspendRestoresAndResumeRepaints) {
+  Pty pty;
+  TerminalConsole con(pty.slave, pty.slave, "screen", true);
+  TextScreen s;
+  s.at(3, 3) = {'K', 0x07};
+  con.present(s);
+  pty.drain();
+  con.suspend();
+  EXPECT_TRUE(pty.cooked());
+  EXPECT_NE(pty.drain().find("\x1B[?1049l"), std::string::npos);
+  con.resume();
+  EXPECT_FALSE(pty.cooked());
+  const std::string again = pty.drain();
+  EXPECT_NE(again.find("\x1B[?1049h"), std::string::npos);
+  EXPECT_NE(again.find('K'), std::string::npos);  // the whole screen comes back
+}
+
+TEST(TerminalConsole, SmallTerminalShowsANoticeUntilResized) {
+  Pty pty(20, 70);
+  TerminalConsole con(pty.slave, pty.slave, "xterm", true);
+  TextScreen s;
+  s.at(2, 2) = {'W', 0x07};
+  con.present(s);
+  const std::string small = pty.drain();
+  EXPECT_NE(small.find("The terminal is 70 x 20: please make it at least 80 x 25."), std::string::npos);
+  EXPECT_EQ(small.find('W'), std::string::npos);
+  // Keys are still read.
+  pty.type("q");
+  EXPECT_EQ(readKeys(con, 200), (std::vector<KeyWord>{0x1071}));
+
+  pty.resize(25, 80);
+  kill(getpid(), SIGWINCH);
+  con.waitForInput(100);
+  EXPECT_NE(pty.drain().find('W'), std::string::npos);
+}
+
+// Each of these ends the program; the terminal must be usable afterwards.
+TEST(TerminalConsole, FatalSignalsRestoreTheTerminalThenKill) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGABRT}) {
+    Pty pty;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+      TextScreen s;
+      con.present(s);
+      raise(sig);
+      _exit(99);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    // Read while the child runs so that its writes never block.
+    std::string out;
+    while (waitpid(pid, &status, WNOHANG) == 0) out += pty.drain(10);
+    out += pty.drain(10);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(pty.cooked()) << "signal " << sig;
+    EXPECT_NE(out.rfind("\x1B[?1049l"), std::string::npos) << "signal " << sig;
+  }
+}
+
+TEST(TerminalConsole, ExitWithoutDestructorStillRestores) {
+  Pty pty;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    new TerminalConsole(pty.slave, pty.slave, "xterm-256color", true);  // never destroyed
+    std::exit(3);
+  }
+  int status = 0;
+  std::string out;
+  while (waitpid(pid, &status, WNOHANG) == 0) out += pty.drain(10);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(pty.cooked());
+}
+
+TEST(TerminalConsole, ColourDetection) {
+  struct Case {
+    const char* term;
+    const char* colorTerm;
+    bool colour;
+  };
+  const Case cases[] = {{"xterm-256color", "", true}, {"screen", "", true},      {"linux", "", true},
+                        {"rxvt-unicode", "", true},   {"xterm-mono", "", false}, {"vt100", "truecolor", true},
+                        {"vt52", "", false}};
+  for (const Case& c : cases) EXPECT_EQ(terminalHasColour(c.term, c.colorTerm), c.colour) << c.term;
+}
+
+TEST(TerminalConsole, OpenFailsClearlyWithoutATerminal) {
+  const int savedIn = dup(STDIN_FILENO);
+  const int nullFd = open("/dev/null", O_RDWR);
+  dup2(nullFd, STDIN_FILENO);
+  std::string error;
+  auto con = openTerminalConsole(error);
+  dup2(savedIn, STDIN_FILENO);
+  close(savedIn);
+  close(nullFd);
+  EXPECT_EQ(con, nullptr);
+  EXPECT_NE(error.find("needs a terminal"), std::string::npos);
+}
+
+TEST(TerminalConsole, OpenRefusesTheDumbTerminal) {
+  Pty pty;
+  const int savedIn = dup(STDIN_FILENO);
+  const int savedOut = dup(STDOUT_FILENO);
+  const char* oldTerm = getenv("TERM");
+  const std::string keep = oldTerm ? oldTerm : "";
+  fflush(stdout);
+  dup2(pty.slave, STDIN_FILENO);
+  dup2(pty.slave, STDOUT_FILENO);
+  std::string errDumb, errUnset;
+  setenv("TERM", "dumb", 1);
+  auto dumb = openTerminalConsole(errDumb);
+  unsetenv("TERM");
+  auto unset = openTerminalConsole(errUnset);
+  dup2(savedIn, STDIN_FILENO);
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedIn);
+  close(savedOut);
+  if (oldTerm) setenv("TERM", keep.c_str(), 1);
+  EXPECT_EQ(dumb, nullptr);
+  EXPECT_NE(errDumb.find("\"dumb\""), std::string::npos);
+  EXPECT_EQ(unset, nullptr);
+  EXPECT_NE(errUnset.find("TERM"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavo
