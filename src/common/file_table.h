@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/work_buffer.h"
 #include "platform/print_destination.h"
 
 namespace tavo {
@@ -132,6 +133,10 @@ class FileTable {
   PrinterPort& printerPort(int lpt);
   void endPrintout(int lpt);
 
+  // The program's one work buffer (WORKBUFFER), shared by record moves, file
+  // copy and the disk sort.
+  WorkBuffer& workBuffer() { return workBuffer_; }
+
  private:
   struct Entry;
   struct Lock;
@@ -145,6 +150,7 @@ class FileTable {
   std::vector<std::unique_ptr<Entry>> entries_;  // index = file number
   std::vector<std::shared_ptr<Lock>> locks_;     // one per locked file of this table
   std::array<std::unique_ptr<PrinterPort>, 4> printers_;
+  WorkBuffer workBuffer_;
 };
 
 }  // namespace tavo

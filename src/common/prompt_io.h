@@ -1,0 +1,63 @@
+// The screen and keys that the common services (file opening, printer
+// question, disk sort) use for their one-line questions, progress rows and the
+// fatal-error screen.
+//
+// The services sit below the toolkit, so they reach the toolkit's key reading
+// and colour scheme only through this interface, which the program installs:
+// toolkit/startup.h has the one that goes through GETKEY, KBHIT and the colour
+// scheme of the running program. ConsolePromptIo here reads keys straight
+// from a Console and uses the default colour scheme, for tests and tools.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/screen.h"
+
+namespace tavo {
+
+class PromptIo {
+ public:
+  virtual ~PromptIo() = default;
+  virtual TextScreen& screen() = 0;
+  // Waits for one key and returns its key code (the character code, or the
+  // negative scan code of an extended key; 0 when a shared service key was
+  // handled and nothing is to be done).
+  virtual int getKey() = 0;
+  // Non-blocking: the key code of a waiting key, or 0 when none waits.
+  virtual int pollKey() = 0;
+  // Waits for any key through the plain key polling (no shared service keys).
+  virtual int waitAnyKey() = 0;
+  // Shows the screen as it is now (progress rows while no key is read).
+  virtual void present() = 0;
+  virtual void errorBeep() = 0;
+  // Attribute of colour scheme entry 1-17 of the running program.
+  virtual uint8_t colour(int entry) = 0;
+  // True when the display is monochrome.
+  virtual bool monochrome() = 0;
+};
+
+// Writes text at (row, column) with an attribute, cut at column 80, without
+// moving the cursor.
+void writeAt(TextScreen& screen, int row, int col, uint8_t attr, std::string_view text);
+
+// Keys from a Console, colours from the default colour scheme.
+class ConsolePromptIo : public PromptIo {
+ public:
+  ConsolePromptIo(TextScreen& screen, Console& console) : screen_(screen), console_(console) {}
+  TextScreen& screen() override { return screen_; }
+  int getKey() override;
+  int pollKey() override;
+  int waitAnyKey() override;
+  void present() override { console_.present(screen_); }
+  void errorBeep() override { console_.beep(); }
+  uint8_t colour(int entry) override;
+  bool monochrome() override { return !console_.hasColour(); }
+
+ private:
+  TextScreen& screen_;
+  Console& console_;
+};
+
+}  // namespace tavo
