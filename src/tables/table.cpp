@@ -1,0 +1,244 @@
+#include "tables/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/opener.h"
+#include "common/prompt_io.h"
+#include "platform/bytes.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kAddMode = 3;
+constexpr size_t kKeyListLimit = 64536;  // the key list is one block of at most this size
+
+// Opens a file of a table through OPENFILE: random access, always shared.
+void openShared(Context& ctx, int fileNumber, std::string name, int recordLength) {
+  ConsolePromptIo io(ctx.screen, ctx.console);
+  OpenContext oc{ctx.files, ctx.config, io};
+  std::string drive;
+  OPENFILE(oc, "R", fileNumber, name, recordLength, 4, drive);
+}
+
+void pleaseWait(Context& ctx) {
+  putText(ctx.screen, 25, 69, " Please Wait", ctx.console.hasColour() ? 0x84 : 0x8F);
+}
+
+}  // namespace
+
+int TableSlot::keyWidth() const { return place(def.keyField).width; }
+
+const FieldPlace& TableSlot::place(int h) const {
+  static const FieldPlace kNone{};
+  if (h < 1 || h > static_cast<int>(places.size())) return kNone;
+  return places[static_cast<size_t>(h - 1)];
+}
+
+std::string TableSlot::field(const std::vector<uint8_t>& record, int h) const {
+  const FieldPlace& p = place(h);
+  size_t end = std::min(record.size(), static_cast<size_t>(p.offset + p.width));
+  if (static_cast<size_t>(p.offset) >= end) return std::string(static_cast<size_t>(p.width), ' ');
+  return std::string(reinterpret_cast<const char*>(record.data()) + p.offset, end - static_cast<size_t>(p.offset));
+}
+
+void TableSlot::setField(std::vector<uint8_t>& record, int h, const std::string& text) const {
+  const FieldPlace& p = place(h);
+  if (p.width <= 0 || static_cast<size_t>(p.offset + p.width) > record.size()) return;
+  putText(record.data() + p.offset, static_cast<size_t>(p.width), text);
+}
+
+void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber) {
+  TableHooks hooks = slot.hooks;  // the program may install its hooks before opening
+  bool crew = slot.crewProgram;
+  slot = TableSlot{};
+  slot.hooks = std::move(hooks);
+  slot.crewProgram = crew;
+  slot.def = def;
+  slot.places = fieldPlaces(def);
+  slot.fileNumber = fileNumber;
+  slot.indexFileNumber = indexFileNumber;
+  slot.dataName = def.name + def.dataExt;
+  openShared(ctx, fileNumber, slot.dataName, def.recordLength);
+  if (def.indexed) INDEXLOAD(ctx, slot, false);
+}
+
+void openCrewTable(Context& ctx, TableSlots& slots, int tableNumber, int fileNumber, int slot,
+                   int indexFileNumber) {
+  TableSlot& s = slots[slot];
+  s.crewProgram = true;
+  openTable(ctx, s, crewTableDef(tableNumber), fileNumber, indexFileNumber);
+}
+
+void closeTable(Context& ctx, TableSlot& slot) {
+  ctx.files.close(slot.fileNumber);
+  slot.keyList.clear();
+}
+
+std::vector<uint8_t> readRecord(Context& ctx, const TableSlot& slot, int32_t r) {
+  std::vector<uint8_t> rec(static_cast<size_t>(slot.def.recordLength), 0);
+  if (r >= 1) ctx.files.getRecord(slot.fileNumber, r, rec.data());
+  return rec;
+}
+
+void writeRecord(Context& ctx, const TableSlot& slot, int32_t r, const std::vector<uint8_t>& record) {
+  std::vector<uint8_t> rec = record;
+  rec.resize(static_cast<size_t>(slot.def.recordLength), ' ');
+  ctx.files.putRecord(slot.fileNumber, r, rec.data());
+}
+
+int32_t tableCount(Context& ctx, const TableSlot& slot) {
+  return LASTREC(ctx.files, slot.fileNumber, slot.def.recordLength);
+}
+
+namespace {
+
+void indexKeySlots(TableSlot& slot) {
+  slot.keySlots.clear();
+  const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
+  int32_t i = 0;
+  for (size_t pos = 0; pos + width <= slot.keyList.size() && slot.keyList[pos] != 0; pos += width)
+    slot.keySlots.emplace(std::string(reinterpret_cast<const char*>(slot.keyList.data()) + pos, width), ++i);
+  slot.keySlotsValid = true;
+}
+
+}  // namespace
+
+// ---- the key list --------------------------------------------------------------
+
+void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
+  const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
+  const int32_t count = tableCount(ctx, slot);
+  // One slot more than the list holds stays zero, so a scan always ends.
+  if (slot.keyList.size() < (static_cast<size_t>(count) + 1) * width) {
+    size_t size = (static_cast<size_t>(count) + 10) * width;
+    if (size > kKeyListLimit) {
+      putText(ctx.screen, 24, 1,
+              padTo(slot.crewProgram ? "Cannot Load TAVO Index File" : "Cannot Load Airport Index", 80),
+              colourEntry(ctx, 3));
+      ctx.console.present(ctx.screen);
+      throw IndexLoadFailure("key list of " + slot.def.name + " too large");
+    }
+    std::vector<uint8_t> block(size + width, 0);
+    std::copy_n(slot.keyList.begin(), std::min(slot.keyList.size(), size), block.begin());
+    slot.keyList = std::move(block);
+  }
+  if (!rebuild && slot.keyList[0] != 0) {
+    if (!slot.keySlotsValid) indexKeySlots(slot);
+    return;
+  }
+
+  openShared(ctx, slot.indexFileNumber, slot.indexName(), static_cast<int>(width));
+  const size_t capacity = slot.keyList.size() - width;  // bytes that may hold keys
+  if (!rebuild) {
+    std::fill(slot.keyList.begin(), slot.keyList.end(), 0);
+    size_t got = ctx.files.readAt(slot.indexFileNumber, 0, slot.keyList.data(), capacity);
+    (void)got;
+  }
+  if (rebuild || slot.keyList[0] == 0) {
+    putText(ctx.screen, 25, 1, padTo("Reading codes and creating index.", 80), colourEntry(ctx, 1));
+    pleaseWait(ctx);
+    ctx.console.present(ctx.screen);
+    std::fill(slot.keyList.begin(), slot.keyList.end(), 0);
+    const FieldPlace& kp = slot.place(slot.def.keyField);
+    size_t slots = 0;
+    for (int32_t r = 1; slots * width < capacity; ++r) {
+      std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+      uint8_t* dst = slot.keyList.data() + slots * width;
+      std::memcpy(dst, rec.data() + kp.offset, width);
+      ++slots;
+      if (emptyRecordByte(rec[0])) {
+        dst[0] = 0;
+        break;
+      }
+    }
+    ctx.files.writeAt(slot.indexFileNumber, 0, slot.keyList.data(), slots * width);
+  }
+  ctx.files.close(slot.indexFileNumber);
+  indexKeySlots(slot);
+}
+
+void clearKeyList(TableSlot& slot) {
+  if (!slot.keyList.empty()) slot.keyList[0] = 0;
+  slot.keySlots.clear();
+  slot.keySlotsValid = false;
+}
+
+int32_t scanKeyList(const TableSlot& slot, const std::string& key) {
+  const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
+  std::string k = padTo(key, width);
+  if (slot.keySlotsValid) {
+    auto it = slot.keySlots.find(k);
+    return it == slot.keySlots.end() ? 0 : it->second;
+  }
+  const size_t slots = slot.keyList.size() / width;
+  for (size_t i = 0; i < slots; ++i) {
+    const uint8_t* p = slot.keyList.data() + i * width;
+    if (p[0] == 0) break;
+    if (std::memcmp(p, k.data(), width) == 0) return static_cast<int32_t>(i + 1);
+  }
+  return 0;
+}
+
+std::vector<std::string> keyListKeys(const TableSlot& slot) {
+  std::vector<std::string> keys;
+  const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
+  for (size_t i = 0; i + width <= slot.keyList.size(); i += width) {
+    if (slot.keyList[i] == 0) break;
+    keys.emplace_back(reinterpret_cast<const char*>(slot.keyList.data()) + i, width);
+  }
+  return keys;
+}
+
+int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key) {
+  const std::string k = padTo(key, static_cast<size_t>(slot.keyWidth()));
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    int32_t r = scanKeyList(slot, k);
+    if (r == 0) return 0;
+    if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == k) return r;
+    // The list has lost step with the data file: reload, then rebuild.
+    if (attempt == 1) {
+      clearKeyList(slot);
+      INDEXLOAD(ctx, slot, false);
+    } else if (attempt == 2) {
+      INDEXLOAD(ctx, slot, true);
+    }
+  }
+  return 0;
+}
+
+void INDEXPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) {
+  const int width = slot.keyWidth();
+  openShared(ctx, slot.indexFileNumber, slot.indexName(), width);
+  if (mode == kAddMode) {
+    MOVEREC(ctx.files, slot.indexFileNumber, slot.indexName(), width, r, 1, ctx.files.workBuffer());
+  }
+  std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+  rec.back() = 255;
+  writeRecord(ctx, slot, r, rec);
+  const FieldPlace& kp = slot.place(slot.def.keyField);
+  ctx.files.putRecord(slot.indexFileNumber, r, rec.data() + kp.offset);
+  ctx.files.close(slot.indexFileNumber);
+  if (ctx.config.logAirportChanges == "Y") {
+    openShared(ctx, slot.indexFileNumber, slot.changeName(), slot.def.recordLength);
+    int32_t last = LASTREC(ctx.files, slot.indexFileNumber, slot.def.recordLength);
+    ctx.files.putRecord(slot.indexFileNumber, last + 1, rec.data());
+    ctx.files.close(slot.indexFileNumber);
+  }
+  clearKeyList(slot);
+  INDEXLOAD(ctx, slot, false);
+}
+
+void INDEXDROP(Context& ctx, TableSlot& slot, int32_t r) {
+  const int width = slot.keyWidth();
+  openShared(ctx, slot.indexFileNumber, slot.indexName(), width);
+  MOVEREC(ctx.files, slot.indexFileNumber, slot.indexName(), width, r + 1, -1, ctx.files.workBuffer());
+  ctx.files.close(slot.indexFileNumber);
+  clearKeyList(slot);
+  INDEXLOAD(ctx, slot, false);
+}
+
+}  // namespace tavo

@@ -1,0 +1,117 @@
+// Table slots: the open reference tables of a program, and the key index that
+// finds a record of an indexed table by its key field.
+//
+// A slot holds what a table needs while it is open: its definition, the data
+// file's number, the places of its fields, the hooks the opening program
+// installs for the browser and editor, and, for an indexed table, the key
+// list: the key fields of data records 1..n back to back followed by a slot
+// that starts with byte 0, as the index file (name + ".IDX") keeps them. The
+// key list repairs itself when it has lost step with the data file (another
+// workstation added a record): a look-up that reads a different key reloads
+// the list from the index file, then rebuilds it from the data file.
+//
+// The flight program has 5 slots, the crew program 7 (numbered from 0).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tables/record_file.h"
+#include "tables/table_def.h"
+
+namespace tavo {
+
+struct Context;
+struct TableSlot;
+
+// What the key-check hook knows about a new key.
+enum class KeyCheck { kUndecided, kFound, kNotFound };
+
+// Routines the opening program supplies for the browser and editor.
+struct TableHooks {
+  // After each pick-list key (function key number, 0 for none); answers the
+  // key to carry on with (it may handle F6-F9 itself and answer 0).
+  std::function<int(Context&, TableSlot&, int key, int32_t& record)> keyHook;
+  // After each edited field h (1-based) with the entries so far; a negative
+  // answer -g sends the editor back to field g.
+  std::function<int(Context&, TableSlot&, int field, std::vector<std::string>& entries)> fieldHook;
+  // Whether a new key already exists.
+  std::function<KeyCheck(Context&, TableSlot&, const std::string& key)> keyCheck;
+  // Before a deletion; clearing the record number cancels it.
+  std::function<void(Context&, TableSlot&, int32_t& record)> deleteHook;
+  std::function<void(Context&, TableSlot&, int32_t record)> afterDelete;
+  // After a record was written: mode 3 added, 5 revised.
+  std::function<void(Context&, TableSlot&, int mode, int32_t record)> afterWrite;
+};
+
+struct TableSlot {
+  TableDef def;
+  std::vector<FieldPlace> places;  // fields 1..n at places[0..n-1]
+  int fileNumber = 0;
+  int indexFileNumber = 0;         // used while the index file is open
+  std::string dataName;            // "AIRPORTS.DAT"
+  TableHooks hooks;
+  std::vector<uint8_t> keyList;    // empty: no list allocated
+  // First slot of each key of the loaded list, so that a look-up need not
+  // scan the whole list; rebuilt whenever the list is loaded.
+  std::unordered_map<std::string, int32_t> keySlots;
+  bool keySlotsValid = false;
+  bool crewProgram = false;
+  bool lockWrites = true;          // hold the table's write lock for the editor's write step
+
+  std::string indexName() const { return def.name + ".IDX"; }
+  std::string changeName() const { return def.name + ".CHG"; }
+  int keyWidth() const;
+  const FieldPlace& place(int field) const;  // 1-based; an empty place outside
+  // Field h of a record (its bytes as stored).
+  std::string field(const std::vector<uint8_t>& record, int h) const;
+  void setField(std::vector<uint8_t>& record, int h, const std::string& text) const;
+};
+
+struct TableSlots {
+  explicit TableSlots(bool crewProgram) : slots(crewProgram ? 7 : 5), crew(crewProgram) {}
+  std::vector<TableSlot> slots;
+  bool crew;
+  TableSlot& operator[](int i) { return slots.at(static_cast<size_t>(i)); }
+};
+
+// Opens a table of the definition in slot (the data file through OPENFILE:
+// random access, always shared) and, for an indexed table, loads the key list
+// with the index file opened under indexFileNumber.
+void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber);
+// The crew program's table number 1-6 of its definition list.
+void openCrewTable(Context& ctx, TableSlots& slots, int tableNumber, int fileNumber, int slot,
+                   int indexFileNumber);
+void closeTable(Context& ctx, TableSlot& slot);
+
+// Reads record r of the table (record length bytes).
+std::vector<uint8_t> readRecord(Context& ctx, const TableSlot& slot, int32_t r);
+void writeRecord(Context& ctx, const TableSlot& slot, int32_t r, const std::vector<uint8_t>& record);
+int32_t tableCount(Context& ctx, const TableSlot& slot);  // LASTREC
+
+// Thrown when the key list cannot be held (the message is already on row 24);
+// the program ends.
+struct IndexLoadFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The key list: load (from the index file, or rebuilt from the data file), find
+// a key (with self-repair), and keep it after the editor added, revised
+// (mode 3 add, anything else in place) or removed record r.
+void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild);
+int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key);
+void INDEXPUT(Context& ctx, TableSlot& slot, int mode, int32_t r);
+void INDEXDROP(Context& ctx, TableSlot& slot, int32_t r);
+// Marks the key list as not loaded (its first byte 0), so that the next
+// INDEXLOAD reads it again.
+void clearKeyList(TableSlot& slot);
+// Scans the key list only: the slot number holding key, 0 when none.
+int32_t scanKeyList(const TableSlot& slot, const std::string& key);
+// The keys of the list up to its terminating slot.
+std::vector<std::string> keyListKeys(const TableSlot& slot);
+
+}  // namespace tavo

@@ -1,0 +1,550 @@
+#include "tables/table_window.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "common/dates.h"
+#include "common/file_table.h"
+#include "common/numbers.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kAdd = 3, kDelete = 4, kRevise = 5;
+
+void pleaseWait(Context& ctx) {
+  putText(ctx.screen, 25, 69, " Please Wait", ctx.console.hasColour() ? 0x84 : 0x8F);
+}
+
+void writeRow(Context& ctx, int row, const std::string& text, int entry) {
+  putText(ctx.screen, row, 1, padTo(text, kScreenCols), colourEntry(ctx, entry));
+}
+
+int readKey(Context& ctx) {
+  std::string keyText;
+  return GETKEY(ctx, keyText);
+}
+
+void drawFrame(Context& ctx, int top, int left, int bottom, int right, uint8_t attr) {
+  TextScreen& s = ctx.screen;
+  auto put = [&](int r, int c, uint8_t ch) {
+    if (r >= 1 && r <= kScreenRows && c >= 1 && c <= kScreenCols) s.at(r, c) = Cell{ch, attr};
+  };
+  put(top, left, 218);
+  put(top, right, 191);
+  put(bottom, left, 192);
+  put(bottom, right, 217);
+  for (int c = left + 1; c < right; ++c) {
+    put(top, c, 196);
+    put(bottom, c, 196);
+  }
+  for (int r = top + 1; r < bottom; ++r) {
+    put(r, left, 179);
+    put(r, right, 179);
+  }
+}
+
+// The text of a record's list line: list fields joined by single blanks, or
+// blanks for an empty record.
+std::string listLine(const TableSlot& slot, const std::vector<uint8_t>& rec, size_t width) {
+  if (rec.empty() || emptyRecordByte(rec[0])) return std::string(width, ' ');
+  std::string line;
+  for (int h = 1; h <= slot.def.listFields; ++h) {
+    if (h > 1) line += ' ';
+    line += slot.field(rec, h);
+  }
+  return padTo(line, width);
+}
+
+}  // namespace
+
+// ---- PICKLIST ---------------------------------------------------------------------
+
+int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) {
+  const TableDef& d = slot.def;
+  const int32_t n = tableCount(ctx, slot);
+  const int height = std::max(1, d.listHeight);
+  size_t width = 0;
+  for (int h = 1; h <= d.listFields; ++h) width += static_cast<size_t>(slot.place(h).width) + (h > 1 ? 1 : 0);
+  const int top = d.listTop, left = d.listLeft;
+  drawFrame(ctx, top - 1, left - 1, top + height, left + static_cast<int>(width), colourEntry(ctx, 7));
+
+  std::string search;
+  std::string locate;
+  if (!d.sortHeading.empty()) locate = "TO LOCATE " + d.keyHeading + ", ENTER " + d.sortHeading + ": ";
+  auto drawLocate = [&] {
+    if (locate.empty()) return;
+    putText(ctx.screen, 24, 1, padTo(locate, 62) + "(hit ESC to clear)", colourEntry(ctx, 4));
+    putText(ctx.screen, 24, static_cast<int>(locate.size()) + 1, search, colourEntry(ctx, 4));
+  };
+  drawLocate();
+
+  int32_t cur = 1;
+  int line = 1;
+  if (current >= 2) {
+    cur = current;
+    line = current > height ? 1 : static_cast<int>(current);
+  }
+  auto firstShown = [&] { return cur - line + 1; };
+  auto drawLines = [&] {
+    for (int i = 1; i <= height; ++i) {
+      int32_t r = firstShown() + i - 1;
+      std::vector<uint8_t> rec = r <= n ? readRecord(ctx, slot, r) : std::vector<uint8_t>{};
+      putText(ctx.screen, top + i - 1, left, listLine(slot, rec, width), colourEntry(ctx, i == line ? 6 : 5));
+    }
+  };
+  drawLines();
+
+  const int32_t last = std::max<int32_t>(1, n);
+  for (;;) {
+    int k = readKey(ctx);
+    int fk = functionKeyNumber(k);
+    if (k == key::kEnter || fk != 0) {
+      current = cur;
+      key = slot.field(readRecord(ctx, slot, cur), d.keyField);
+      return k == key::kEnter ? 0 : fk;
+    }
+    if (k >= 'a' && k <= 'z') k -= 32;
+    int32_t target = cur;
+    bool searched = false;
+    if (k == key::kEsc && !locate.empty()) {
+      search.clear();
+      drawLocate();
+      drawLines();
+      continue;
+    }
+    if (!locate.empty() && k >= 32 && k <= 96) {
+      if (search.size() < static_cast<size_t>(slot.place(d.sortField).width)) search += static_cast<char>(k);
+      drawLocate();
+      const FieldPlace& sp = slot.place(d.sortField);
+      target = BINSRCH(ctx.files, slot.fileNumber, d.recordLength, sp.offset, sp.width, search, n);
+      searched = true;
+    } else if (k == key::kDown) {
+      target = cur + 1;
+    } else if (k == key::kUp) {
+      target = cur - 1;
+    } else if (k == key::kHome) {
+      target = 1;
+    } else if (k == key::kEnd) {
+      target = last;
+    } else if (k == key::kPgUp) {
+      target = cur - (height - 1);
+    } else if (k == key::kPgDn) {
+      target = cur + (height - 1);
+    } else {
+      errorBeep(ctx);
+      continue;
+    }
+    if ((k == key::kDown && cur >= last) || (k == key::kUp && cur <= 1) ||
+        (k == key::kPgDn && cur >= last) || (k == key::kPgUp && cur <= 1)) {
+      errorBeep(ctx);
+      continue;
+    }
+    target = std::clamp<int32_t>(target, 1, last);
+    int32_t first = firstShown();
+    int newLine;
+    if (k == key::kEnd) {
+      newLine = static_cast<int>(std::min<int32_t>(height, target));
+    } else if (searched) {
+      int32_t l = line + (target - cur);
+      if (l < 2 || l > height - 1) l = std::min<int32_t>(height / 2, target);
+      newLine = static_cast<int>(std::max<int32_t>(1, l));
+    } else if (target >= first && target < first + height) {
+      newLine = static_cast<int>(target - first + 1);  // on the visible page: the highlight moves
+    } else if (target == first + height) {
+      newLine = height;  // one beyond the last line: the window scrolls up one line
+    } else if (target == first - 1) {
+      newLine = 1;  // one before the first line: the window scrolls down one line
+    } else {
+      newLine = line;  // elsewhere: the page is redrawn with the target on the current line
+    }
+    newLine = static_cast<int>(std::clamp<int32_t>(newLine, 1, std::min<int32_t>(height, target)));
+    cur = target;
+    line = newLine;
+    drawLines();
+  }
+}
+
+// ---- TABLEWIN ---------------------------------------------------------------------
+
+std::string TABLEWIN(Context& ctx, TableSlot& slot, int32_t& current) {
+  SavedCells saved(ctx.screen, 1, 1, kScreenRows, kScreenCols);
+  const std::string& options = slot.def.options;
+  std::string chosen;
+  int k = 0;
+  do {
+    writeRow(ctx, 25,
+             slot.def.helpLine.empty()
+                 ? "TABLE HELP:  F1/F10=END HELP  F2/ENTER=SELECT  F3=ADD  F4=DELETE  F5=REVISE" + std::string(5, ' ')
+                 : slot.def.helpLine,
+             1);
+    k = PICKLIST(ctx, slot, chosen, current);
+    if (k == 0 && options.find('R') == std::string::npos) k = 2;
+    if (k == 0 || options.find(static_cast<char>('0' + k % 10)) != std::string::npos) {
+      errorBeep(ctx);
+      k = 0;
+    }
+    if (slot.hooks.keyHook) k = slot.hooks.keyHook(ctx, slot, k, current);
+    if (k == kAdd || k == kDelete || k == kRevise) {
+      if (k == kAdd) tableEditAdd(ctx, slot, current);
+      if (k == kDelete) tableEditDelete(ctx, slot, current);
+      if (k == kRevise) tableEditRevise(ctx, slot, current);
+      k = 0;
+    }
+  } while (k == 0);
+  saved.restore(ctx.screen);
+  return k == 2 ? chosen : std::string();
+}
+
+// ---- the editor ---------------------------------------------------------------------
+
+std::string formatEntry(const std::string& entry, const std::string& code, int width) {
+  std::string s = entry;
+  if (code.size() < 2 || code[1] != '1') s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  s = trimBlanks(s);
+  if (width <= 0) return {};
+  if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(width));
+  if (!code.empty() && code[0] == 'R') return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+  return padTo(s, static_cast<size_t>(width));
+}
+
+bool checkCoordinate(std::string& text, bool longitude) {
+  std::string t = padTo(text, 8);
+  char h = t[0];
+  bool blank = trimBlanks(t).empty();
+  const char a = longitude ? 'E' : 'N', b = longitude ? 'W' : 'S';
+  if (!blank && h != a && h != b) return false;
+  std::string r = trimBlanks(t.substr(1));
+  const size_t degreeDigits = longitude ? 5 : 4;
+  if (r.find('.') == std::string::npos) {
+    if (r.size() < degreeDigits + 1) {
+      r = std::string(5 - std::min<size_t>(5, r.size()), ' ') + r + ".0";
+    } else {
+      std::string head = r.substr(0, degreeDigits);
+      r = std::string(5 - std::min<size_t>(5, head.size()), ' ') + head + "." + r.substr(degreeDigits, 1);
+    }
+  }
+  if (!r.empty() && r.back() == '.') r += '0';
+  if (r.size() >= 8) return false;
+  std::string out = std::string(1, h) + std::string(7 - r.size(), ' ') + r;
+  double v = textValue(out.substr(1));
+  if (v < 1 || v > (longitude ? 18999 : 9999)) return false;
+  // Only digits, blanks and one point may follow the hemisphere letter.
+  if (out.substr(1).find_first_not_of(" 0123456789.") != std::string::npos) return false;
+  text = out;
+  return true;
+}
+
+namespace {
+
+int promptType(const std::string& code) {
+  if (code.size() <= 2) return 2;
+  int t = static_cast<int>(textValue(code.substr(2)));
+  return t >= 1 ? t : 2;
+}
+
+std::string promptText(const TableSlot& slot, int h, const std::vector<std::string>& entries) {
+  const std::vector<TablePrompt>& prompts = slot.def.prompts;
+  std::string text = h <= static_cast<int>(prompts.size()) ? prompts[static_cast<size_t>(h - 1)].text : "";
+  if (text.empty()) return "FIELD #" + numText(h) + ":  ";
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      size_t n = static_cast<size_t>(text[i + 1] - '0');
+      if (n <= entries.size()) out += trimBlanks(entries[n - 1]);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Whether a key already exists: the key-check hook, else a scan of the
+// records from 1 to the first empty one.
+bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
+  writeRow(ctx, 25, "Searching for " + slot.def.keyHeading, 1);
+  pleaseWait(ctx);
+  ctx.console.present(ctx.screen);
+  KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(ctx, slot, key) : KeyCheck::kUndecided;
+  if (c != KeyCheck::kUndecided) return c == KeyCheck::kFound;
+  for (int32_t r = 1;; ++r) {
+    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+    if (emptyRecordByte(rec[0])) return false;
+    if (slot.field(rec, slot.def.keyField) == key) return true;
+  }
+}
+
+// The record holding key, looked for at r first (another workstation may have
+// moved it since the list was drawn); 0 when it is gone.
+int32_t relocate(Context& ctx, TableSlot& slot, int32_t r, const std::string& key) {
+  if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == key) return r;
+  int32_t n = tableCount(ctx, slot);
+  for (int32_t i = 1; i <= n; ++i)
+    if (slot.field(readRecord(ctx, slot, i), slot.def.keyField) == key) return i;
+  return 0;
+}
+
+std::unique_ptr<TableWriteLock> writeLock(Context& ctx, const TableSlot& slot) {
+  if (!slot.lockWrites) return nullptr;
+  return std::make_unique<TableWriteLock>(ctx.files.path(slot.fileNumber));
+}
+
+int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
+  const FieldPlace& sp = slot.place(slot.def.sortField);
+  std::string sortText = slot.field(record, slot.def.sortField);
+  int32_t n = tableCount(ctx, slot);
+  int32_t p = BINSRCH(ctx.files, slot.fileNumber, slot.def.recordLength, sp.offset, sp.width, sortText, n);
+  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, p, 1, ctx.files.workBuffer());
+  writeRecord(ctx, slot, p, record);
+  if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kAdd, p);
+  return p;
+}
+
+void removeUnlocked(Context& ctx, TableSlot& slot, int32_t r) {
+  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, r + 1, -1, ctx.files.workBuffer());
+  if (slot.hooks.afterDelete) slot.hooks.afterDelete(ctx, slot, r);
+}
+
+enum class EntryEnd { kDone, kQuit };
+
+// Asks the prompted fields into entries (steps of the editor's entry loop).
+// Answers kQuit when the user left with F10 or typed QUIT.
+EntryEnd askEntries(Context& ctx, TableSlot& slot, std::vector<std::string>& entries, bool revise,
+                    const std::string& oldKey, const std::vector<std::string>& start) {
+  const TableDef& d = slot.def;
+  const bool keepSort = revise && d.options.find('S') != std::string::npos;
+  const int count = std::min(d.promptCount, static_cast<int>(slot.places.size()));
+  auto asked = [&](int h) { return slot.place(h).width > 0 && !(keepSort && h == d.sortField); };
+restart:
+  entries = start;
+  for (int h = 1; h <= count;) {
+    if (!asked(h)) {
+      ++h;
+      continue;
+    }
+    const int width = slot.place(h).width;
+    const std::string code =
+        h <= static_cast<int>(d.prompts.size()) ? d.prompts[static_cast<size_t>(h - 1)].code : "L1";
+    const int type = promptType(code);
+    writeRow(ctx, 25, " Type Entry and Press ENTER.   Use shift/TAB for prev entry.  Press F10 to QUIT ", 1);
+    std::string prompt = promptText(slot, h, entries);
+    writeRow(ctx, 24, prompt, 10);
+    FormStyle style = ctx.fields.style;
+    FieldEditRequest req{24, static_cast<int>(prompt.size()) + 2, width, static_cast<float>(type), 0, false};
+    std::string value = entries[static_cast<size_t>(h - 1)];
+    int end = FIELDEDIT(ctx, style, req, value);
+    if (end == 0) return EntryEnd::kQuit;
+    if (end == -1 || end == 75) {
+      int g = h - 1;
+      while (g >= 1 && !asked(g)) --g;
+      if (g < 1) {
+        errorBeep(ctx);
+      } else {
+        h = g;
+      }
+      continue;
+    }
+    if (end != 1) {
+      errorBeep(ctx);
+      continue;
+    }
+    if (type == 4 && !trimBlanks(value).empty()) {
+      DateEntry de = DATESTR(trimBlanks(value), style.european, ctx.clock.today());
+      if (de.status < 0) {
+        showEntryMessage(ctx.screen, ctx.console, colourEntry(ctx, 3), de.message);
+        continue;
+      }
+    }
+    if (type == 14 || type == 15) {
+      if (!checkCoordinate(value, type == 15)) {
+        const std::string msg = "Invalid Coordinate Entry";
+        putText(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, msg, colourEntry(ctx, 3));
+        errorBeep(ctx);
+        continue;
+      }
+    }
+    if (trimBlanks(value) == "QUIT") return EntryEnd::kQuit;
+    entries[static_cast<size_t>(h - 1)] = formatEntry(value, code, width);
+    if (slot.hooks.fieldHook) {
+      int answer = slot.hooks.fieldHook(ctx, slot, h, entries);
+      if (answer < 0) {
+        h = std::clamp(-answer, 1, count);
+        continue;
+      }
+    }
+    if (h == d.keyField) {
+      const std::string& k = entries[static_cast<size_t>(h - 1)];
+      if ((!revise || k != oldKey) && keyExists(ctx, slot, k)) {
+        errorBeep(ctx);
+        writeRow(ctx, 25, "This " + d.keyHeading + " Already Exists. Hit a key and enter Another.", 3);
+        readKey(ctx);
+        goto restart;
+      }
+    }
+    ++h;
+  }
+  return EntryEnd::kDone;
+}
+
+bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
+  const TableDef& d = slot.def;
+  if (d.promptCount < 1) return false;
+  SavedCells row24(ctx.screen, 24, 1, 24, kScreenCols);
+  const int fields = static_cast<int>(slot.places.size());
+  std::vector<uint8_t> old;
+  if (revise) {
+    old = readRecord(ctx, slot, current);
+    if (emptyRecordByte(old[0])) {
+      errorBeep(ctx);
+      return false;
+    }
+  }
+  std::vector<std::string> start(static_cast<size_t>(fields));
+  for (int h = 1; h <= fields; ++h) {
+    start[static_cast<size_t>(h - 1)] =
+        revise ? slot.field(old, h) : std::string(static_cast<size_t>(slot.place(h).width), ' ');
+  }
+  const std::string oldKey = revise ? slot.field(old, d.keyField) : std::string();
+  std::vector<std::string> entries;
+  if (askEntries(ctx, slot, entries, revise, oldKey, start) == EntryEnd::kQuit) {
+    row24.restore(ctx.screen);
+    return false;
+  }
+  writeRow(ctx, 24, "Inserting New Data.", 10);
+  pleaseWait(ctx);
+  ctx.console.present(ctx.screen);
+
+  std::vector<uint8_t> rec = revise ? old : std::vector<uint8_t>(static_cast<size_t>(d.recordLength), ' ');
+  for (int h = 1; h <= std::min(d.dataFields, fields); ++h) slot.setField(rec, h, entries[static_cast<size_t>(h - 1)]);
+  if (!revise) rec.back() = ' ';
+
+  {
+    std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+    if (revise) {
+      int32_t r = relocate(ctx, slot, current, oldKey);
+      if (r == 0) {
+        current = insertUnlocked(ctx, slot, rec);  // another workstation removed it meanwhile
+      } else if (d.options.find('S') != std::string::npos) {
+        writeRecord(ctx, slot, r, rec);
+        if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
+        current = r;
+      } else {
+        const FieldPlace& sp = slot.place(d.sortField);
+        int32_t n = tableCount(ctx, slot);
+        int32_t p = BINSRCH(ctx.files, slot.fileNumber, d.recordLength, sp.offset, sp.width,
+                            slot.field(rec, d.sortField), n);
+        if (p == r) {
+          writeRecord(ctx, slot, r, rec);
+          if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
+          current = r;
+        } else {
+          removeUnlocked(ctx, slot, r);
+          current = insertUnlocked(ctx, slot, rec);
+        }
+      }
+    } else {
+      current = insertUnlocked(ctx, slot, rec);
+    }
+  }
+  row24.restore(ctx.screen);
+  return true;
+}
+
+}  // namespace
+
+int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
+  std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+  return insertUnlocked(ctx, slot, record);
+}
+
+void removeRecord(Context& ctx, TableSlot& slot, int32_t r) {
+  std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+  removeUnlocked(ctx, slot, r);
+}
+
+void installFormLookups(Context& ctx, TableSlots& slots) {
+  auto slotFor = [&slots](int digit) -> TableSlot* {
+    if (digit < 0 || digit >= static_cast<int>(slots.slots.size())) return nullptr;
+    TableSlot& s = slots[digit];
+    return s.fileNumber != 0 ? &s : nullptr;
+  };
+  FormLookups& lk = ctx.fields.lookups;
+  lk.tableName = [slotFor](int digit) {
+    TableSlot* s = slotFor(digit);
+    return s ? s->def.name : std::string();
+  };
+  lk.find = [slotFor](Context& c, int digit, const std::string& text) {
+    LookupAnswer answer;
+    TableSlot* s = slotFor(digit);
+    if (!s) return answer;
+    const std::string key = padTo(text, static_cast<size_t>(s->keyWidth()));
+    for (int32_t r = 1;; ++r) {
+      std::vector<uint8_t> rec = readRecord(c, *s, r);
+      if (emptyRecordByte(rec[0])) return answer;
+      if (s->field(rec, s->def.keyField) != key) continue;
+      answer.status = 1;
+      for (int h = 2; h <= s->def.lookupEcho; ++h) answer.echo += (h > 2 ? " " : "") + s->field(rec, h);
+      return answer;
+    }
+  };
+  lk.window = [slotFor](Context& c, int digit, std::string& code) {
+    TableSlot* s = slotFor(digit);
+    if (!s) return false;
+    int32_t current = 1;
+    code = TABLEWIN(c, *s, current);
+    return !code.empty();
+  };
+}
+
+bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current) { return addOrRevise(ctx, slot, current, false); }
+
+bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current) {
+  return addOrRevise(ctx, slot, current, true);
+}
+
+bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current) {
+  const TableDef& d = slot.def;
+  std::vector<uint8_t> rec = readRecord(ctx, slot, current);
+  if (emptyRecordByte(rec[0])) {
+    errorBeep(ctx);
+    return false;
+  }
+  SavedCells row24(ctx.screen, 24, 1, 24, kScreenCols);
+  const std::string sortText = slot.field(rec, d.sortField);
+  const std::string key = slot.field(rec, d.keyField);
+  const std::string question = "Delete " + sortText + " from Table (Y/N)?";
+  writeRow(ctx, 24, question, 10);
+  int answer = 0;
+  for (;;) {
+    ctx.screen.cursorRow = 24;
+    ctx.screen.cursorCol = std::min(kScreenCols, static_cast<int>(question.size()) + 1);
+    showCursor(ctx);
+    answer = readKey(ctx);
+    if (answer >= 'a' && answer <= 'z') answer -= 32;
+    if (answer == 'Y' || answer == 'N') break;
+    if (answer > 0) errorBeep(ctx);
+  }
+  bool changed = false;
+  if (answer == 'Y') {
+    writeRow(ctx, 24, "Deleting " + sortText + " from file.          ", 10);
+    pleaseWait(ctx);
+    ctx.console.present(ctx.screen);
+    std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+    int32_t r = relocate(ctx, slot, current, key);
+    if (slot.hooks.deleteHook) slot.hooks.deleteHook(ctx, slot, r);
+    if (r != 0) {
+      removeUnlocked(ctx, slot, r);
+      current = std::max<int32_t>(1, std::min(r, tableCount(ctx, slot)));
+      changed = true;
+    }
+  }
+  row24.restore(ctx.screen);
+  return changed;
+}
+
+}  // namespace tavo

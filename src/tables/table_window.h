@@ -1,0 +1,61 @@
+// The table browser and editor: a framed pick list of a table's records in
+// sort-field order with incremental search by the sort field (PICKLIST), the
+// browser loop around it (TABLEWIN), and the one-line editor on rows 24 and 25
+// that adds, revises and deletes records while keeping the file sorted.
+//
+// The window keeps no state between calls: the record count, the current
+// record and its line, the first record shown and the search text live for
+// one call. The editor's write step (find the place, move the records, write,
+// keep the index) holds the table's write lock, so that two workstations
+// changing the same table at the same moment both land.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tables/table.h"
+
+namespace tavo {
+
+struct Context;
+
+// The pick list alone: answers 0 for Enter or k for function key Fk; key gets
+// the current record's key field, current the current record.
+int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current);
+
+// The browser: answers the key field of the chosen record (F2, or Enter
+// unless the options hold "R"), or an empty text when the user left without
+// choosing. current is the record the window starts on and ends on.
+std::string TABLEWIN(Context& ctx, TableSlot& slot, int32_t& current);
+
+// The editor's three actions on the current record (3 add, 4 delete, 5
+// revise); current becomes the written record. Answers true when the table
+// was changed.
+bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current);
+bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current);
+bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current);
+
+// The write step of an add: finds the record's place by its sort field,
+// opens a gap there, writes it and runs the after-write hook (mode 3), all
+// under the table's write lock. Answers the record's number.
+int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record);
+// Removes record r (moving the records after it down) and runs the
+// after-delete hook, under the write lock.
+void removeRecord(Context& ctx, TableSlot& slot, int32_t r);
+
+// Lets the type-7 fields of forms look codes up in the open tables: the first
+// decimal digit of the field's type code is the slot number. The field's text
+// is found by reading the table from record 1; the found record's fields 2 up
+// to the slot's look-up echo are shown beside the field; F2 opens TABLEWIN.
+// slots must outlive the forms that use it.
+void installFormLookups(Context& ctx, TableSlots& slots);
+
+// Formats an entry by its prompt code: blanks removed unless the second
+// character is "1"; left- or right-aligned to the width.
+std::string formatEntry(const std::string& entry, const std::string& code, int width);
+// Checks and normalises a typed coordinate into its 8-character form
+// ("N3950" becomes "N 3950.0"); false when the entry is not a coordinate.
+bool checkCoordinate(std::string& text, bool longitude);
+
+}  // namespace tavo
