@@ -15,13 +15,23 @@ void APOPEN(Context& ctx, TableSlot& slot, int fileNumber, int indexFileNumber) 
 
 int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
   std::string c = padTo(code, 4);
+  const std::string asTyped = c;
   int counter = -3;
+  bool reloaded = false;
   for (;;) {
     int32_t r = scanKeyList(slot, c);
     if (r == 0) {
       std::string bare = c;
       bare.erase(std::remove(bare.begin(), bare.end(), ' '), bare.end());
-      if (bare.size() >= 4) return 0;
+      if (bare.size() >= 4) {
+        // Before answering "not found", make sure the list is the data's.
+        if (reloaded || keyListMatchesData(ctx, slot)) return 0;
+        reloaded = true;
+        clearKeyList(slot);
+        INDEXLOAD(ctx, slot, false);
+        c = asTyped;
+        continue;
+      }
       c = ("K" + bare + "   ").substr(0, 4);
       continue;
     }

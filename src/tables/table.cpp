@@ -102,6 +102,7 @@ void indexKeySlots(TableSlot& slot) {
   int32_t i = 0;
   for (size_t pos = 0; pos + width <= slot.keyList.size() && slot.keyList[pos] != 0; pos += width)
     slot.keySlots.emplace(std::string(reinterpret_cast<const char*>(slot.keyList.data()) + pos, width), ++i);
+  slot.keyCount = i;
   slot.keySlotsValid = true;
 }
 
@@ -136,7 +137,11 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
   if (!rebuild) {
     std::fill(slot.keyList.begin(), slot.keyList.end(), 0);
     size_t got = ctx.files.readAt(slot.indexFileNumber, 0, slot.keyList.data(), capacity);
-    (void)got;
+    // An index file that does not hold one whole key per data record
+    // (damaged, or left behind by a program that changed the data alone) is
+    // rebuilt too.
+    indexKeySlots(slot);
+    if (slot.keyCount != count || got < static_cast<size_t>(count) * width) rebuild = true;
   }
   if (rebuild || slot.keyList[0] == 0) {
     putText(ctx.screen, 25, 1, padTo("Reading codes and creating index.", 80), colourEntry(ctx, 1));
@@ -193,10 +198,21 @@ std::vector<std::string> keyListKeys(const TableSlot& slot) {
   return keys;
 }
 
+bool keyListMatchesData(Context& ctx, const TableSlot& slot) {
+  return slot.keySlotsValid && slot.keyCount == tableCount(ctx, slot);
+}
+
 int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key) {
   const std::string k = padTo(key, static_cast<size_t>(slot.keyWidth()));
+  bool reloaded = false;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     int32_t r = scanKeyList(slot, k);
+    if (r == 0 && !reloaded && !keyListMatchesData(ctx, slot)) {
+      reloaded = true;
+      clearKeyList(slot);
+      INDEXLOAD(ctx, slot, false);
+      r = scanKeyList(slot, k);
+    }
     if (r == 0) return 0;
     if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == k) return r;
     // The list has lost step with the data file: reload, then rebuild.

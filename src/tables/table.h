@@ -60,6 +60,7 @@ struct TableSlot {
   // scan the whole list; rebuilt whenever the list is loaded.
   std::unordered_map<std::string, int32_t> keySlots;
   bool keySlotsValid = false;
+  int32_t keyCount = 0;  // keys before the terminating slot
   bool crewProgram = false;
   bool lockWrites = true;          // hold the table's write lock for the editor's write step
 
@@ -109,6 +110,11 @@ void INDEXDROP(Context& ctx, TableSlot& slot, int32_t r);
 // Marks the key list as not loaded (its first byte 0), so that the next
 // INDEXLOAD reads it again.
 void clearKeyList(TableSlot& slot);
+// True when the loaded key list holds one key per data record. A list that
+// does not (another workstation added or removed an airport since it was
+// loaded, or the index file is damaged) is reloaded before a look-up answers
+// "not found".
+bool keyListMatchesData(Context& ctx, const TableSlot& slot);
 // Scans the key list only: the slot number holding key, 0 when none.
 int32_t scanKeyList(const TableSlot& slot, const std::string& key);
 // The keys of the list up to its terminating slot.
