@@ -75,8 +75,11 @@ int printerNumber(std::string_view printerPort) {
 }
 
 void applyGeneralSettings(Config& config, const uint8_t* r) {
-  if (!isEmptyMark(r[0]))
-    config.companyName = trimBlanks(std::string_view(reinterpret_cast<const char*>(r), 50));
+  if (!isEmptyMark(r[0])) {
+    // The name ends at a character 0, as in a record written short.
+    std::string_view name(reinterpret_cast<const char*>(r), 50);
+    config.companyName = trimBlanks(name.substr(0, name.find('\0')));
+  }
   config.deviceMap.assign(reinterpret_cast<const char*>(r + 59), 8);
   config.securityMode = oneChar(r[67]);
   config.networkMode = r[68] == 'N' ? "N" : "";

@@ -287,15 +287,9 @@ void FileTable::open(int number, std::string_view name, FileMode mode, int recor
   if (dev.number != 0) {
     if (!dev.isPrinter || (mode != FileMode::Output && mode != FileMode::Append))
       throw FileError(file_error::kDeviceUnavailable, 0, e->name, number);
-    PrinterPort& port = printerPort(dev.number);
-    if (port.destination().kind == PrintDestination::Kind::File) {
-      // A file destination must be writable now, so that the open reports a
-      // port that cannot print.
-      std::string p = resolveDosName(port.destination().file);
-      int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-      if (fd < 0) throw FileError(file_error::kDeviceUnavailable, errno, e->name, number);
-      ::close(fd);
-    }
+    // Opening a printer port always succeeds: a destination that cannot
+    // print shows when a line is sent, where the printing routines offer
+    // "Check Printer!" and a retry.
     e->printer = dev.number;
     e->path = e->name;
     entries_[number] = std::move(e);
