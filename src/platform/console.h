@@ -32,6 +32,10 @@ class Console {
   // True when the display shows colours (the colour scheme applies), false for
   // a monochrome display.
   virtual bool hasColour() const = 0;
+  // Forces the display to monochrome (the MONO switch) or back to colour;
+  // hasColour() reports the setting from then on. Backends that cannot
+  // change keep what they have.
+  virtual void setColour(bool /*colour*/) {}
 
   // Gives the terminal back to the user (DOS command prompt, sibling program)
   // and takes it again afterwards, repainting the whole screen.

@@ -24,6 +24,7 @@ class HeadlessConsole : public Console {
   void waitForInput(int /*timeoutMs*/) override {}
   void beep() override { ++beeps_; }
   bool hasColour() const override { return colour_; }
+  void setColour(bool colour) override { colour_ = colour; }
   void suspend() override { ++suspends_; }
   void resume() override {}
 

@@ -342,8 +342,15 @@ void TerminalConsole::readAvailable(int timeoutMs) {
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buf[4096];
     ssize_t n = ::read(in_, buf, sizeof buf);
-    if (n > 0) decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), monotonicMs());
-    // Further bytes of the same burst (a long paste) come with the next calls.
+    if (n > 0) {
+      decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), monotonicMs());
+      // Further bytes of the same burst (a long paste) come with the next calls.
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal is gone (its window closed, the connection dropped):
+      // no key can come any more, so end as a hang-up does instead of
+      // waiting for keys forever.
+      raise(SIGHUP);
+    }
   }
 }
 

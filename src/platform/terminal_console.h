@@ -39,8 +39,8 @@ class TerminalConsole : public Console {
   void suspend() override;
   void resume() override;
 
-  // The start-up configuration forces monochrome (MONO) through this.
-  void setColour(bool colour);
+  // Monochrome output (normal, bold, underline, reverse) instead of colours.
+  void setColour(bool colour) override;
   // How long a lone ESC waits for the rest of a key sequence.
   void setEscDelayMs(int ms) { decoder_.setEscDelayMs(ms); }
 

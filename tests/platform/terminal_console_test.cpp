@@ -182,6 +182,39 @@ TEST(TerminalConsole, ExitWithoutDestructorStillRestores) {
   EXPECT_TRUE(pty.cooked());
 }
 
+TEST(TerminalConsole, LostTerminalEndsTheProgramInsteadOfSpinning) {
+  Pty pty;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pty.master);
+    TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+    for (int i = 0; i < 50; ++i) con.waitForInput(100);
+    _exit(0);  // five seconds of waiting without noticing: a failure
+  }
+  close(pty.master);
+  pty.master = open("/dev/null", O_RDONLY);  // keep the fixture's close harmless
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
+TEST(TerminalConsole, MonochromeSetterSwitchesTheOutput) {
+  Pty pty;
+  TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+  EXPECT_TRUE(con.hasColour());
+  con.setColour(false);
+  EXPECT_FALSE(con.hasColour());
+  pty.drain();
+  TextScreen s;
+  s.at(1, 1) = {'R', 0x70};
+  con.present(s);
+  const std::string out = pty.drain();
+  EXPECT_NE(out.find("\x1B[0;7mR"), std::string::npos);
+  EXPECT_EQ(out.find("47"), std::string::npos);  // no background colours
+}
+
 TEST(TerminalConsole, ColourDetection) {
   struct Case {
     const char* term;
