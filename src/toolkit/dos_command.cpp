@@ -9,7 +9,67 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_path.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/getkey.h"
+#include "toolkit/key_screen.h"
+
 namespace tavo {
+
+namespace {
+
+// The default runner: the terminal goes back to the user while the shell runs.
+// On a terminal the user reads the command's output there and confirms with
+// Enter before the program's screen comes back.
+bool runWithConsoleSuspended(Context& ctx, const std::string& text, bool interactive) {
+  ShellRequest request;
+  request.text = text;
+  request.interactive = interactive;
+  request.pauseAfter = !interactive && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  ctx.console.suspend();
+  runShell(request);
+  ctx.console.resume();
+  return request.pauseAfter;
+}
+
+}  // namespace
+
+void DOSCOMMAND(Context& ctx) {
+  const uint8_t boxAttr = colourEntry(ctx, 1);
+  keyscreen::Window box(ctx, boxAttr, 12, 15, 14, 72, false, 0, 0, "");
+  putText(ctx.screen, 13, 20, "Enter DOS Command: ", boxAttr);
+  // Type 2.1 keeps lower case: commands and file names on this system are
+  // case-sensitive.
+  FieldEditRequest field;
+  field.row = 13;
+  field.col = 40;
+  field.length = 20;
+  field.type = 2.1f;
+  std::string text(20, ' ');
+  const int end = FIELDEDIT(ctx, ctx.fields.style, field, text);
+  box.close();
+  const std::string command = trimBlanks(text);
+  if (command.empty() || end == edit_end::kF10) return;
+
+  keyscreen::Window whole(ctx, 1, 1, kScreenRows, kScreenCols);
+  keyscreen::clearScreen(ctx);
+  const bool interactive = upperAscii(command) == "COMMAND";
+  if (interactive) {
+    putText(ctx.screen, 1, 1, "Type '    ' at the DOS command line to return to TAVO", colourEntry(ctx, 10));
+    putText(ctx.screen, 1, 7, "EXIT", colourEntry(ctx, 3));
+    ctx.screen.cursorRow = 4;
+    ctx.screen.cursorCol = 1;
+  } else {
+    ctx.screen.cursorRow = 2;
+    ctx.screen.cursorCol = 1;
+  }
+  ctx.console.present(ctx.screen);
+  const bool confirmed = ctx.keys.runCommand ? ctx.keys.runCommand(ctx, command, interactive)
+                                             : runWithConsoleSuspended(ctx, command, interactive);
+  if (!confirmed) KBANYKEY(ctx);
+  whole.close();
+}
 
 std::string userShell() {
   const char* shell = std::getenv("SHELL");

@@ -1,21 +1,314 @@
 #include "toolkit/getkey.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "common/dates.h"
+#include "platform/bytes.h"
 #include "toolkit/context.h"
+#include "toolkit/dos_command.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/key_screen.h"
+#include "toolkit/memory_status.h"
 
 namespace tavo {
 
+namespace {
+
+// Waiting loops sleep in the console this long at most, so that the clock
+// still ticks each second while nothing else uses the processor.
+constexpr int kPollMs = 100;
+// The time of day is a single: late in the day it moves in steps of about
+// 8 ms, so shorter waits could not be told apart.
+constexpr float kShortestWaitMs = 10.0f;
+constexpr float kDay = 86400.0f;
+// A recorded pause longer than this is taken as this (a damaged key file must
+// not stall a demonstration for hours).
+constexpr float kLongestPause = 3600.0f;
+
+constexpr KeyWord kCtrlEndWord = 0x7500;
+
+float now(const Context& ctx) {
+  return ctx.clock.secondsSinceMidnight();
+}
+
+// Seconds from one time of day to a later one; a wait that spans midnight
+// (the time of day restarts at 0) still counts forward.
+float secondsSince(float from, float to) {
+  float d = to - from;
+  return d < 0 ? d + kDay : d;
+}
+
+// The keyboard alone: the screen is brought up to date, then one key word.
+KeyWord keyPoll(Context& ctx) {
+  return keyscreen::poll(ctx);
+}
+
+// ---- Key file -------------------------------------------------------------
+
+bool keyFileOpen(Context& ctx) {
+  if (!ctx.files.isOpen(kKeyFileNumber)) return false;
+  // Opened without telling the key layer: start at record 1 now.
+  if (ctx.keys.filePosition <= 0) keyFileOpened(ctx);
+  return true;
+}
+
+// Whole records in the key file; a short last record is left out.
+int32_t keyRecords(Context& ctx) {
+  return static_cast<int32_t>(ctx.files.length(kKeyFileNumber) / kKeyRecordLength);
+}
+
+struct KeyRecord {
+  KeyWord word = 0;
+  float seconds = 0;
+};
+
+void endPlayback(Context& ctx) {
+  ctx.config.playback = false;
+}
+
+// The record at the file position, looping or ending as the configuration
+// says; nothing when the file is used up (playback has then ended).
+std::optional<KeyRecord> nextRecord(Context& ctx) {
+  KeyLayer& k = ctx.keys;
+  int32_t count = keyRecords(ctx);
+  if (k.filePosition == count && ctx.config.playLoop) k.filePosition = 1;
+  if (k.filePosition > count || count == 0) {
+    endPlayback(ctx);
+    return std::nullopt;
+  }
+  uint8_t buf[kKeyRecordLength];
+  ctx.files.getRecord(kKeyFileNumber, k.filePosition, buf);
+  KeyRecord r;
+  r.word = getUint16(buf);
+  r.seconds = getSingle(buf + 2);
+  if (!std::isfinite(r.seconds) || r.seconds < 0) r.seconds = 0;
+  r.seconds = std::min(r.seconds, kLongestPause);
+  return r;
+}
+
+// Plays the next key: waits out its recorded pause (plus the configured
+// delay) from the start of this poll. Ctrl-End on the keyboard ends playback
+// at once, also during the pause, and answers 0. When the file is used up,
+// playback ends without reading the keyboard and nothing is answered, so that
+// the caller reads the keyboard itself.
+std::optional<KeyWord> playNext(Context& ctx) {
+  const float start = now(ctx);
+  std::optional<KeyRecord> r = nextRecord(ctx);
+  if (!r) return std::nullopt;
+  if (keyPoll(ctx) == kCtrlEndWord) {
+    endPlayback(ctx);
+    return 0;
+  }
+  double delay = ctx.config.playDelay;
+  const float pause =
+      r->seconds + static_cast<float>(std::isfinite(delay) ? std::clamp(delay, 0.0, 3600.0) : 0.0);
+  for (float passed = 0; passed <= pause; passed = secondsSince(start, now(ctx))) {
+    int ms = static_cast<int>(
+        std::clamp((pause - passed) * 1000.0f, kShortestWaitMs, static_cast<float>(kPollMs)));
+    ctx.console.waitForInput(ms);
+    if (keyPoll(ctx) == kCtrlEndWord) {
+      endPlayback(ctx);
+      return 0;
+    }
+  }
+  ++ctx.keys.filePosition;
+  return r->word;
+}
+
+void recordKey(Context& ctx, KeyWord word) {
+  KeyLayer& k = ctx.keys;
+  uint8_t buf[kKeyRecordLength] = {};
+  const float t = now(ctx);
+  putUint16(buf, word);
+  putSingle(buf + 2, secondsSince(k.lastKeyTime, t));
+  ctx.files.putRecord(kKeyFileNumber, k.filePosition, buf);
+  k.lastKeyTime = t;
+  ++k.filePosition;
+}
+
+bool playing(Context& ctx) {
+  return ctx.config.playback && keyFileOpen(ctx);
+}
+bool recording(Context& ctx) {
+  return ctx.config.recording && !ctx.config.playback && keyFileOpen(ctx);
+}
+
+// ---- Shared keys ----------------------------------------------------------
+
+bool callsActive(Context& ctx) {
+  return ctx.config.securityMode == "S" && ctx.config.networkMode == "N" && ctx.keys.callRegistered &&
+         ctx.keys.callRegistered(ctx);
+}
+
+// Ctrl-Home: the memory and disk status in a box at the lower right.
+void statusWindow(Context& ctx) {
+  static const std::string kTitle = "Press Any Key to Continue";
+  const int titleCol = static_cast<int>(std::nearbyint((40.0 - static_cast<double>(kTitle.size())) / 2 + 39));
+  keyscreen::Window box(ctx, colourEntry(ctx, 10), 19, 39, 25, 80, false, titleCol, colourEntry(ctx, 8),
+                        kTitle);
+  for (int row = 20; row <= 24; ++row)
+    putText(ctx.screen, row, 40, std::string(20, ' '), colourEntry(ctx, 10));
+  SHOWMEMORY(ctx, true);
+  KBWAIT(ctx);
+  box.close();
+}
+
+// Alt-T: place a call, and talk unless none was placed.
+void placeCall(Context& ctx) {
+  const int row = ctx.screen.cursorRow, col = ctx.screen.cursorCol;
+  keyscreen::Window bottomRows(ctx, 24, 1, 25, 80);
+  int placed = ctx.keys.callUser ? ctx.keys.callUser(ctx) : -1;
+  if (placed != -1 && ctx.keys.callTalk) ctx.keys.callTalk(ctx);
+  ctx.screen.cursorRow = row;
+  ctx.screen.cursorCol = col;
+  bottomRows.close();
+}
+
+void blankClock(Context& ctx) {
+  const KeyLayer& k = ctx.keys;
+  if (k.clockRow >= 1 && k.clockCol >= 1)
+    putText(ctx.screen, k.clockRow, k.clockCol, std::string(17, ' '), k.clockAttr);
+}
+
+}  // namespace
+
+// ---- Public ---------------------------------------------------------------
+
+bool europeanDates(const Context& ctx) {
+  return isEuropean(ctx.config.dateStyle);
+}
+
+void keyFileOpened(Context& ctx) {
+  ctx.keys.filePosition = 1;
+  ctx.keys.lastKeyTime = now(ctx);
+}
+
+void keyFileClosed(Context& ctx) {
+  ctx.files.close(kKeyFileNumber);
+  ctx.keys.filePosition = 0;
+}
+
 KeyWord KBHIT(Context& ctx) {
-  ctx.console.present(ctx.screen);
-  return ctx.console.pollKey();
+  if (playing(ctx)) {
+    if (std::optional<KeyWord> played = playNext(ctx)) return *played;
+  }
+  KeyWord w = keyPoll(ctx);
+  if (w != 0 && recording(ctx)) recordKey(ctx, w);
+  return w;
+}
+
+KeyWord KBWAIT(Context& ctx) {
+  KeyWord w;
+  while ((w = KBHIT(ctx)) == 0) ctx.console.waitForInput(kPollMs);
+  return w;
+}
+
+void KBANYKEY(Context& ctx) {
+  if (playing(ctx)) {
+    keyscreen::paintAnyKeyPrompt(ctx);
+    if (playNext(ctx).value_or(0) != 0) return;
+  }
+  // Live: the prompt reads the key itself; a recording notes the prompt as 32.
+  const bool rec = recording(ctx);
+  keyscreen::anyKeyPrompt(ctx);
+  if (rec) recordKey(ctx, 32);
+}
+
+int KBF1F10(Context& ctx) {
+  while (playing(ctx)) {
+    keyscreen::paintF1F10Prompt(ctx);
+    std::optional<KeyWord> played = playNext(ctx);
+    if (!played) break;
+    KeyWord w = *played;
+    if (w == 1 || w == 0x3B00) return 1;
+    if (w == 10 || w == 0x4400) return 10;
+    // Any other record is out of step with the prompt and passed over.
+  }
+  const bool rec = recording(ctx);
+  int answer = keyscreen::f1f10Prompt(ctx);
+  if (rec) recordKey(ctx, static_cast<KeyWord>(answer));
+  return answer;
+}
+
+void updateClock(Context& ctx) {
+  KeyLayer& k = ctx.keys;
+  if (!ctx.config.clockOn || k.clockRow < 1 || k.clockCol < 1) return;
+  std::string date = TODAY(ctx.clock, europeanDates(ctx)).shortDate;
+  if (date != k.shownDate) {
+    putText(ctx.screen, k.clockRow, k.clockCol, date + " ", k.clockAttr);
+    k.shownDate = date;
+  }
+  std::string time = systemTimeText(now(ctx));
+  if (time != k.shownTime) {
+    putText(ctx.screen, k.clockRow, k.clockCol + 9, time, k.clockAttr);
+    k.shownTime = time;
+  }
 }
 
 int GETKEY(Context& ctx, std::string& keyText) {
-  keyText.clear();
-  KeyWord w = 0;
-  while ((w = KBHIT(ctx)) == 0) ctx.console.waitForInput(100);
-  int code = keyCode(w);
-  if (code > 0) keyText = std::string(1, static_cast<char>(w & 0xFF));
-  return code;
+  KeyLayer& k = ctx.keys;
+  for (;;) {
+    keyText.clear();
+    k.shownDate.clear();
+    k.shownTime.clear();
+    float callMark = now(ctx), periodicMark = callMark;
+    const bool calls = callsActive(ctx);
+
+    KeyWord w = 0;
+    for (;;) {
+      updateClock(ctx);
+      w = KBHIT(ctx);
+      if (w != 0) break;
+      const float t = now(ctx);
+      if (calls && secondsSince(callMark, t) > 3) {
+        if (k.callCheck) k.callCheck(ctx);
+        if (k.callCheckRoutine) k.callCheckRoutine(ctx);
+        callMark = t;
+      }
+      if (k.periodicInterval >= 1 && secondsSince(periodicMark, t) > static_cast<float>(k.periodicInterval)) {
+        if (k.periodicRoutine) k.periodicRoutine(ctx);
+        periodicMark = t;
+      }
+      ctx.console.waitForInput(kPollMs);
+    }
+
+    const int code = keyCode(w);
+    if (code > 0) keyText = std::string(1, static_cast<char>(w & 0xFF));
+
+    if (code == key::kAltS) {
+      const int row = ctx.screen.cursorRow, col = ctx.screen.cursorCol;
+      DOSCOMMAND(ctx);
+      ctx.screen.cursorRow = row;
+      ctx.screen.cursorCol = col;
+      keyText.clear();
+      return 0;
+    }
+    if (code <= key::kAltF1 && code >= key::kAltF10) {
+      if (k.altFRoutine) k.altFRoutine(ctx, code);
+      continue;
+    }
+    if (code == key::kCtrlHome) {
+      statusWindow(ctx);
+      continue;
+    }
+    if (code == key::kAltO) {
+      ctx.config.clockOn = !ctx.config.clockOn;
+      if (!ctx.config.clockOn) blankClock(ctx);
+      return code;
+    }
+    if (code == key::kAltT && calls) {
+      placeCall(ctx);
+      continue;
+    }
+    if (code == key::kAltR && calls) {
+      if (k.callAnswer) k.callAnswer(ctx);
+      continue;
+    }
+    return code;
+  }
 }
 
 }  // namespace tavo

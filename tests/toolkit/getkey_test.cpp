@@ -1,0 +1,426 @@
+#include "toolkit/getkey.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/headless_console.h"
+#include "toolkit/context.h"
+#include "toolkit/dos_command.h"
+#include "toolkit/memory_status.h"
+
+namespace tavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless console on a simulated clock: waiting for input lets the clock
+// run on by the time waited, and keys arrive at set times. It also notes the
+// screen the user saw at the moment each key was read.
+class TimedConsole : public HeadlessConsole {
+ public:
+  explicit TimedConsole(FixedClock& clock) : clock_(clock) {}
+
+  void waitForInput(int timeoutMs) override {
+    clock_.advance(static_cast<float>(timeoutMs) / 1000.0f);
+    waited_ += timeoutMs / 1000.0;
+    if (waited_ > 100000.0) throw std::runtime_error("a wait that never ends");
+  }
+  KeyWord pollKey() override {
+    if (!timed_.empty() && clock_.secondsSinceMidnight() >= timed_.front().first) {
+      KeyWord k = timed_.front().second;
+      timed_.erase(timed_.begin());
+      screensAtKey.push_back(text());
+      return k;
+    }
+    KeyWord k = HeadlessConsole::pollKey();
+    if (k != 0) screensAtKey.push_back(text());
+    return k;
+  }
+  // A key that arrives once the clock has reached the given time.
+  void keyAt(float seconds, KeyWord key) { timed_.emplace_back(seconds, key); }
+  double waited() const { return waited_; }
+
+  std::vector<std::string> screensAtKey;
+
+ private:
+  FixedClock& clock_;
+  std::vector<std::pair<float, KeyWord>> timed_;
+  double waited_ = 0;
+};
+
+constexpr KeyWord kA = 0x1E61, kB = 0x3062, kC = 0x2E63, kD = 0x2064, kZ = 0x2C7A;
+constexpr KeyWord kEnter = 0x1C0D, kCtrlEnd = 0x7500, kCtrlHome = 0x7700, kAltO = 0x1800, kAltS = 0x1F00;
+constexpr KeyWord kAltF3 = 0x6A00, kF1 = 0x3B00, kF10 = 0x4400;
+
+// Each test runs in a folder of its own, where the key file lives.
+class KeyLayerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("keys_test_" + std::to_string(getpid()) + "_" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  struct Run {
+    FixedClock clock{{1989, 12, 31}, 9 * 3600.0f};
+    TimedConsole console{clock};
+    Context ctx{console, clock};
+  };
+
+  // Writes a key file of (key word, seconds) records, plus extra bytes.
+  static void writeKeyFile(const std::vector<std::pair<KeyWord, float>>& keys, size_t extraBytes = 0) {
+    std::vector<uint8_t> bytes(keys.size() * kKeyRecordLength + extraBytes, 0);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      putUint16(&bytes[i * kKeyRecordLength], keys[i].first);
+      putSingle(&bytes[i * kKeyRecordLength + 2], keys[i].second);
+    }
+    std::ofstream("DEMO.DMO", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  static void startPlayback(Run& r, bool loop = false, double delay = 0) {
+    r.ctx.config.playback = true;
+    r.ctx.config.playLoop = loop;
+    r.ctx.config.playDelay = delay;
+    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    keyFileOpened(r.ctx);
+  }
+  static int getKey(Run& r) {
+    std::string text;
+    return GETKEY(r.ctx, text);
+  }
+
+  fs::path dir_, old_;
+};
+
+TEST_F(KeyLayerTest, RecordingThenPlaybackGivesTheSameKeysAndPauses) {
+  const std::vector<std::pair<KeyWord, float>> typed = {
+      {kA, 1.25f}, {kB, 0.5f}, {kEnter, 3.0f}, {kF10, 0.75f}};
+  {
+    Run r;
+    r.ctx.config.recording = true;
+    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    keyFileOpened(r.ctx);
+    float t = r.clock.secondsSinceMidnight();
+    for (auto [key, pause] : typed) r.console.keyAt(t += pause, key);
+    for (auto [key, pause] : typed) EXPECT_EQ(getKey(r), keyCode(key));
+    keyFileClosed(r.ctx);
+    EXPECT_EQ(r.ctx.keys.filePosition, 0);
+  }
+  // The file holds one 30-byte record per key: the key word and the pause as
+  // a single (the clock ran in 0.1 s steps, so each pause is within a step).
+  std::ifstream in("DEMO.DMO", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), typed.size() * kKeyRecordLength);
+  std::vector<float> recorded;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(getUint16(&bytes[i * kKeyRecordLength]), typed[i].first);
+    recorded.push_back(getSingle(&bytes[i * kKeyRecordLength + 2]));
+    EXPECT_NEAR(recorded.back(), typed[i].second, 0.11) << i;
+  }
+
+  Run p;
+  startPlayback(p);
+  p.console.pushKey(kZ);  // typed during playback: read and dropped
+  float last = p.clock.secondsSinceMidnight();
+  for (size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(getKey(p), keyCode(typed[i].first));
+    float now = p.clock.secondsSinceMidnight();
+    EXPECT_GT(now - last, recorded[i]);
+    EXPECT_LT(now - last, recorded[i] + 0.2f);
+    last = now;
+  }
+  // The file is used up: playback ends and the keyboard takes over.
+  p.console.pushKey(kD);
+  EXPECT_EQ(getKey(p), 'd');
+  EXPECT_FALSE(p.ctx.config.playback);
+}
+
+TEST_F(KeyLayerTest, CtrlEndEndsPlaybackAtOnce) {
+  writeKeyFile({{kA, 1}, {kB, 1}, {kC, 1}, {kD, 1}});
+  Run r;
+  startPlayback(r);
+  float t0 = r.clock.secondsSinceMidnight();
+  r.console.keyAt(t0 + 2.5f, kCtrlEnd);  // during the pause before c
+  r.console.keyAt(t0 + 4.0f, kZ);
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(getKey(r), 'b');
+  EXPECT_EQ(getKey(r), 'z');
+  EXPECT_FALSE(r.ctx.config.playback);
+  EXPECT_LT(r.clock.secondsSinceMidnight() - t0, 4.2f);
+}
+
+TEST_F(KeyLayerTest, LoopRepeatsAllButTheLastRecord) {
+  writeKeyFile({{kA, 0}, {kB, 0}, {kC, 0}});
+  std::string played;
+  {
+    Run r;
+    startPlayback(r, /*loop=*/true);
+    for (int i = 0; i < 7; ++i) played += static_cast<char>(getKey(r));
+    EXPECT_EQ(played, "abababa");
+    EXPECT_TRUE(r.ctx.config.playback);
+  }
+  // Without the loop the three keys are played once, then the keyboard
+  // takes over (a key typed as the file ends is not lost).
+  Run once;
+  startPlayback(once, false);
+  played.clear();
+  for (int i = 0; i < 3; ++i) played += static_cast<char>(getKey(once));
+  once.console.pushKey(kZ);
+  played += static_cast<char>(getKey(once));
+  EXPECT_EQ(played, "abcz");
+}
+
+TEST_F(KeyLayerTest, DelayIsAddedBeforeEveryPlayedKey) {
+  writeKeyFile({{kA, 0.5f}, {kB, 0.5f}});
+  Run r;
+  // Just before midnight: the pauses still end when the time of day restarts at 0.
+  r.clock.set({1989, 12, 31}, 86399.0f);
+  startPlayback(r, false, 2.0);
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(getKey(r), 'b');
+  EXPECT_NEAR(r.console.waited(), 5.0, 0.25);
+}
+
+TEST_F(KeyLayerTest, ShortLastRecordIsNotPlayed) {
+  writeKeyFile({{kA, 0}, {kB, 0}, {kC, 0}}, 0);
+  std::filesystem::resize_file("DEMO.DMO", 2 * kKeyRecordLength + 12);  // the third record cut off
+  Run r;
+  startPlayback(r);
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(getKey(r), 'b');
+  r.console.pushKey(kZ);
+  EXPECT_EQ(getKey(r), 'z');
+  EXPECT_FALSE(r.ctx.config.playback);
+}
+
+TEST_F(KeyLayerTest, DamagedPausesDoNotStallPlayback) {
+  float nan = std::nanf("");
+  writeKeyFile({{kA, nan}, {kB, -5}, {kC, 1e30f}});
+  Run r;
+  startPlayback(r);
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(getKey(r), 'b');
+  EXPECT_LT(r.console.waited(), 1.0);
+  EXPECT_EQ(getKey(r), 'c');
+  EXPECT_LT(r.console.waited(), 3601.0);
+}
+
+TEST_F(KeyLayerTest, PromptCompanionsRecordAndPlayTheirAnswers) {
+  {
+    Run r;
+    r.ctx.config.recording = true;
+    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    keyFileOpened(r.ctx);
+    r.console.pushKeys({kZ, kEnter, kF10});
+    KBANYKEY(r.ctx);                // any key: z
+    EXPECT_EQ(KBF1F10(r.ctx), 10);  // Enter is ignored, F10 answers
+    keyFileClosed(r.ctx);
+  }
+  std::ifstream in("DEMO.DMO", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 2u * kKeyRecordLength);
+  EXPECT_EQ(getUint16(&bytes[0]), 32);
+  EXPECT_EQ(getUint16(&bytes[kKeyRecordLength]), 10);
+
+  writeKeyFile({{32, 0}, {10, 0}, {1, 0}, {kF1, 0}});
+  Run p;
+  startPlayback(p);
+  KBANYKEY(p.ctx);
+  EXPECT_EQ(p.console.line(25).substr(0, 28), "Press any key to continue...");
+  EXPECT_EQ(KBF1F10(p.ctx), 10);
+  EXPECT_EQ(p.console.line(25).substr(0, 31), "PRESS F1 WHEN READY TO CONTINUE");
+  EXPECT_EQ(KBF1F10(p.ctx), 1);
+  EXPECT_EQ(KBF1F10(p.ctx), 1);
+  EXPECT_EQ(p.console.pendingKeys(), 0u);
+  EXPECT_EQ(p.console.screensAtKey.size(), 0u);  // no key was read from the keyboard
+}
+
+TEST_F(KeyLayerTest, AltOHidesAndShowsTheMenuBarClock) {
+  Run r;
+  r.clock.set({1989, 12, 31}, 9 * 3600 + 5 * 60 + 30.0f);
+  r.ctx.keys.clockRow = 1;
+  r.ctx.keys.clockCol = 62;
+  r.ctx.keys.clockAttr = 0x1F;
+  auto clockText = [&] {
+    std::string s;
+    for (int c = 62; c <= 78; ++c) s += static_cast<char>(r.ctx.screen.at(1, c).ch);
+    return s;
+  };
+  r.console.pushKeys({kAltO});
+  EXPECT_EQ(getKey(r), key::kAltO);
+  EXPECT_EQ(r.console.screensAtKey.at(0).substr(61, 17), "12/31/89 09:05:30");
+  EXPECT_FALSE(r.ctx.config.clockOn);
+  EXPECT_EQ(clockText(), std::string(17, ' '));
+
+  r.console.keyAt(r.clock.secondsSinceMidnight() + 2, kA);
+  EXPECT_EQ(getKey(r), 'a');  // no clock while it is off
+  EXPECT_EQ(clockText(), std::string(17, ' '));
+
+  r.console.pushKeys({kAltO});
+  EXPECT_EQ(getKey(r), key::kAltO);
+  EXPECT_TRUE(r.ctx.config.clockOn);
+  r.console.keyAt(r.clock.secondsSinceMidnight() + 1.5f, kA);
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(clockText(), "12/31/89 09:05:33");
+  EXPECT_EQ(r.ctx.screen.at(1, 62).attr, 0x1F);
+  // The clock ticks while GETKEY waits, shown on every present.
+  EXPECT_EQ(r.console.screensAtKey.back().substr(61, 17), "12/31/89 09:05:33");
+}
+
+TEST_F(KeyLayerTest, AltSWithAnEmptyCommandReturnsAtOnce) {
+  Run r;
+  for (int c = 1; c <= 80; ++c) r.ctx.screen.at(10, c).ch = 'x';
+  r.ctx.screen.cursorRow = 7;
+  r.ctx.screen.cursorCol = 33;
+  const TextScreen before = r.ctx.screen;
+  int ran = 0;
+  r.ctx.keys.runCommand = [&](Context&, const std::string&, bool) { return ++ran, false; };
+  r.console.pushKeys({kAltS, kEnter});
+  EXPECT_EQ(getKey(r), 0);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(r.console.suspends(), 0);
+  EXPECT_TRUE(r.ctx.screen.cells == before.cells);
+  EXPECT_EQ(r.ctx.screen.cursorRow, 7);
+  EXPECT_EQ(r.ctx.screen.cursorCol, 33);
+  // The dialog was there while the command was typed.
+  EXPECT_NE(r.console.screensAtKey.at(1).find("Enter DOS Command:"), std::string::npos);
+}
+
+TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
+  Run r;
+  for (int c = 1; c <= 80; ++c) r.ctx.screen.at(3, c).ch = 'q';
+  const TextScreen before = r.ctx.screen;
+  std::vector<std::pair<std::string, bool>> ran;
+  r.ctx.keys.runCommand = [&](Context& ctx, const std::string& text, bool interactive) {
+    ran.emplace_back(text, interactive);
+    EXPECT_EQ(ctx.screen.at(3, 1).ch, ' ');  // the screen is cleared for the command
+    return false;
+  };
+  r.console.pushKeys({kAltS});
+  r.console.pushText("ls -l");
+  r.console.pushKeys({kEnter, kZ});  // z answers the any-key prompt
+  EXPECT_EQ(getKey(r), 0);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].first, "ls -l");  // lower case kept
+  EXPECT_FALSE(ran[0].second);
+  EXPECT_NE(r.console.screensAtKey.back().find("Press any key to continue..."), std::string::npos);
+  EXPECT_TRUE(r.ctx.screen.cells == before.cells);
+
+  r.console.pushKeys({kAltS});
+  r.console.pushText("command");
+  r.console.pushKeys({kEnter, kZ});
+  EXPECT_EQ(getKey(r), 0);
+  ASSERT_EQ(ran.size(), 2u);
+  EXPECT_TRUE(ran[1].second);  // an interactive shell
+}
+
+TEST_F(KeyLayerTest, ShellGetsTheCommandAsOneArgument) {
+  // Quotes, semicolons and dollar signs reach the user's shell untouched.
+  ShellRequest req;
+  req.text = "printf '%s;%s' \"a b\" '$HOME' > out.txt; exit 3";
+  EXPECT_EQ(runShell(req), 3);
+  std::ifstream in("out.txt");
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "a b;$HOME");
+
+  const char* old = std::getenv("SHELL");
+  std::string saved = old ? old : "";
+  setenv("SHELL", "/nonexistent/shell", 1);
+  EXPECT_EQ(userShell(), "/bin/sh");
+  req.text = "exit 0";
+  EXPECT_EQ(runShell(req), 0);
+  if (old)
+    setenv("SHELL", saved.c_str(), 1);
+  else
+    unsetenv("SHELL");
+}
+
+TEST_F(KeyLayerTest, CtrlHomeShowsTheStatusWindowUntilAKey) {
+  Run r;
+  const TextScreen before = r.ctx.screen;
+  r.console.pushKeys({kCtrlHome, kZ, kA});
+  EXPECT_EQ(getKey(r), 'a');
+  ASSERT_GE(r.console.screensAtKey.size(), 2u);
+  const std::string& shown = r.console.screensAtKey[1];  // the screen when z closed the window
+  auto row = [&](int n) { return shown.substr(static_cast<size_t>(n - 1) * 81, 80); };
+  EXPECT_EQ(row(19).substr(45, 25), "Press Any Key to Continue");
+  EXPECT_EQ(row(20).substr(39, 12), "Stack Space:");
+  EXPECT_EQ(row(21).substr(39, 13), "String Space:");
+  EXPECT_EQ(row(22).substr(39, 17), "Memory Available:");
+  EXPECT_EQ(row(23).substr(39, 21), "Disk Space Available:");
+  EXPECT_EQ(row(24).substr(39, 16), "Disk Space Used:");
+  EXPECT_EQ(row(24).substr(71, 8), " Percent");
+  EXPECT_TRUE(r.ctx.screen.cells == before.cells);
+}
+
+TEST(MemoryFigures, SoundFiguresOfThisProcess) {
+  MemoryFigures f = readMemoryFigures();
+  EXPECT_GT(f.stackFree, 64 * 1024.0);
+  EXPECT_GT(f.memoryAvailable, 0);
+  EXPECT_GT(f.diskFree, 0);
+  EXPECT_GE(f.diskUsedPercent, 0);
+  EXPECT_LE(f.diskUsedPercent, 100);
+  struct Case {
+    double bytes;
+    const char* number;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {0, "         0", "Bytes"}, {1234567, " 1,234,567", "Bytes"}, {99999999, "99,999,999", "Bytes"},
+      {16e9, "15,625,000", "KB"}, {4e12, " 3,814,697", "MB"},       {-5, "         0", "Bytes"},
+  };
+  for (const Case& c : cases) {
+    FigureText t = figureText(c.bytes);
+    EXPECT_EQ(t.number, c.number) << c.bytes;
+    EXPECT_EQ(t.unit, c.unit) << c.bytes;
+  }
+}
+
+TEST_F(KeyLayerTest, AltFRoutineAndPeriodicRoutine) {
+  Run r;
+  std::vector<int> altF;
+  int periodic = 0;
+  r.ctx.keys.altFRoutine = [&](Context&, int code) { altF.push_back(code); };
+  r.ctx.keys.periodicRoutine = [&](Context&) { ++periodic; };
+  r.ctx.keys.periodicInterval = 2;
+  r.console.pushKeys({kAltF3});
+  r.console.keyAt(r.clock.secondsSinceMidnight() + 6.5f, kA);
+  EXPECT_EQ(getKey(r), 'a');  // Alt-F3 went to the routine, not to the caller
+  EXPECT_EQ(altF, std::vector<int>{-106});
+  EXPECT_EQ(periodic, 3);  // each time more than 2 s passed: at about 2.1, 4.2 and 6.3 s
+}
+
+TEST_F(KeyLayerTest, WorkstationCallKeysOnlyWhenCallsAreActive) {
+  Run r;
+  int checks = 0, answers = 0;
+  r.ctx.keys.callRegistered = [](Context&) { return true; };
+  r.ctx.keys.callCheck = [&](Context&) { ++checks; };
+  r.ctx.keys.callAnswer = [&](Context&) { ++answers; };
+  r.console.pushKeys({0x1300});  // Alt-R, calls not active: returned
+  EXPECT_EQ(getKey(r), key::kAltR);
+  r.ctx.config.securityMode = "S";
+  r.ctx.config.networkMode = "N";
+  r.console.pushKeys({0x1300});
+  r.console.keyAt(r.clock.secondsSinceMidnight() + 3.5f, kA);
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(checks, 1);
+}
+
+}  // namespace
+}  // namespace tavo
