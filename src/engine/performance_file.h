@@ -83,6 +83,7 @@ struct DistanceBand {
 // A distance-by-elevation chart. In the supplemental chart of kind 4 every
 // band has its own column weights; otherwise every band uses `weights`.
 struct BandChart {
+  int firstRecord = 0;  // where it was read from (for traces); the writer lays charts out itself
   std::vector<int16_t> weights;
   std::vector<DistanceBand> bands;
 };
