@@ -245,7 +245,7 @@ KeyDecode decodeCsi(std::string_view bytes, TerminalKind kind, bool final, bool 
 // ESC [ ... : keys, paste brackets, and terminal replies to swallow.
 KeyDecode decodeCsi(std::string_view bytes, TerminalKind kind, bool final, bool inPaste) {
   // The Linux console's F1-F5: ESC [ [ A ... ESC [ [ E.
-  if (bytes.size() >= 3 && bytes[2] == '[') {
+  if (!inPaste && bytes.size() >= 3 && bytes[2] == '[') {
     if (bytes.size() < 4) return final ? swallow(3) : needMore();
     if (bytes[3] >= 'A' && bytes[3] <= 'E') return keyOf(extWord(kF1 + (bytes[3] - 'A'), 0), 4);
     return swallow(4);

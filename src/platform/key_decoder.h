@@ -56,13 +56,21 @@ KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool 
 // The decoder of one terminal's input stream, fed as bytes arrive.
 class KeyDecoder {
  public:
-  explicit KeyDecoder(TerminalKind kind = TerminalKind::kXterm) : kind_(kind) {}
+  explicit KeyDecoder(TerminalKind kind = TerminalKind::kXterm)
+      : kind_(kind), escDelayMs_(defaultEscDelayMs(kind)) {}
+
+  // 100 ms, long enough for a sequence that arrives in pieces over a slow
+  // line; 250 ms on the Linux console, where Alt-F1... switch consoles and
+  // Esc then F1 is the only way to type Alt-F1, so it must be typable by hand.
+  static int defaultEscDelayMs(TerminalKind kind) { return kind == TerminalKind::kLinux ? 250 : 100; }
 
   // How long an ESC waits for the rest of a sequence before it counts as the
-  // Esc key (the Alt prefix of a key typed within this time counts as Alt).
+  // Esc key. A key that follows within this time makes the ESC its Alt
+  // prefix: Esc then F1 gives Alt-F1 on terminals that keep Alt-F1 for
+  // themselves. A longer delay makes that easy to type by hand, at the cost
+  // of a slower lone Esc.
   void setEscDelayMs(int ms) { escDelayMs_ = ms; }
   int escDelayMs() const { return escDelayMs_; }
-  void setKind(TerminalKind kind) { kind_ = kind; }
 
   // Adds bytes read at time nowMs (any monotonic milliseconds).
   void feed(std::string_view bytes, int64_t nowMs);
@@ -78,7 +86,7 @@ class KeyDecoder {
   void decodeHeld(int64_t nowMs);
 
   TerminalKind kind_;
-  int escDelayMs_ = 100;
+  int escDelayMs_;
   std::string held_;
   int64_t lastFeedMs_ = 0;
   bool inPaste_ = false;

@@ -249,7 +249,6 @@ void TerminalConsole::restore() {
   if (!active_) return;
   restoreTerminalNow();
   active_ = false;
-  restored_ = true;
 }
 
 void TerminalConsole::suspend() {
@@ -260,7 +259,6 @@ void TerminalConsole::suspend() {
 
 void TerminalConsole::resume() {
   if (active_) return;
-  restored_ = false;
   querySize();
   enter();
   repaint();

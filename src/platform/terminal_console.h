@@ -45,7 +45,8 @@ class TerminalConsole : public Console {
   void setEscDelayMs(int ms) { decoder_.setEscDelayMs(ms); }
 
   // Gives the terminal back now (before a fatal-error exit, for example);
-  // later calls and the destructor do nothing more.
+  // later calls and the destructor do nothing more, until resume() takes
+  // the terminal again.
   void restore();
 
  private:
@@ -61,7 +62,6 @@ class TerminalConsole : public Console {
   int out_;
   bool colour_;
   bool active_ = false;  // raw mode and alternate screen are on
-  bool restored_ = false;
   termios saved_{};
   AnsiWriter writer_;
   KeyDecoder decoder_;

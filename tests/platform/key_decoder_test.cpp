@@ -268,6 +268,22 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
   EXPECT_EQ(d.next(525), 0x011B);
 }
 
+// Esc typed by hand 200 ms before F1: Alt-F1 on the Linux console (where
+// Alt-F1 itself switches consoles), two keys elsewhere.
+TEST(KeyDecoder, EscThenFunctionKeyTypedByHand) {
+  for (TerminalKind kind : kAllKinds) {
+    KeyDecoder d(kind);
+    d.feed("\x1B", 0);
+    std::vector<KeyWord> keys;
+    if (KeyWord k = d.next(200)) keys.push_back(k);
+    d.feed(kind == TerminalKind::kLinux ? "\x1B[[A" : "\x1BOP", 200);
+    while (KeyWord k = d.next(2000)) keys.push_back(k);
+    const std::vector<KeyWord> expected =
+        kind == TerminalKind::kLinux ? std::vector<KeyWord>{0x6800} : std::vector<KeyWord>{0x011B, 0x3B00};
+    EXPECT_EQ(keys, expected) << kindName(kind);
+  }
+}
+
 TEST(KeyDecoder, RandomBytesNeverHangOrLeaveBytesHeld) {
   std::mt19937 rng(437);
   std::uniform_int_distribution<int> byte(0, 255);
