@@ -25,6 +25,8 @@ namespace {
 // only the console that holds the terminal fills it.
 struct RestoreRecord {
   volatile sig_atomic_t active = 0;
+  // The terminal is lent to a shell or program started in the foreground.
+  volatile sig_atomic_t suspended = 0;
   int fd = -1;
   termios saved{};
   char leave[160] = {};
@@ -56,6 +58,9 @@ void restoreTerminalNow() {
 }
 
 void onFatalSignal(int sig) {
+  // Ctrl-C or Ctrl-\ typed in the shell lent the terminal reaches the whole
+  // foreground group: it is meant for the shell's command, not for us.
+  if ((sig == SIGINT || sig == SIGQUIT) && gRestore.suspended) return;
   const int savedErrno = errno;
   restoreTerminalNow();
   // Die of the same signal, with its default action (core dump, exit status).
@@ -232,12 +237,15 @@ void TerminalConsole::enter() {
   // terminal changes so that a signal in between still finds it.
   // The screen is cleared first: on the alternate screen that is invisible,
   // on a terminal without one (the Linux console) it leaves no screen behind.
-  const std::string leave = "\x1B[0m\x1B[2J\x1B[H" + writer_.leaveSequence();
+  // A signal may cut a frame in the middle of an escape sequence: CAN ends
+  // whatever sequence the terminal is parsing before the ones that follow.
+  const std::string leave = "\x18\x1B[0m\x1B[2J\x1B[H" + writer_.leaveSequence();
   gRestore.fd = out_;
   gRestore.saved = saved_;
   gRestore.leaveLength = std::min(leave.size(), sizeof gRestore.leave);
   std::memcpy(gRestore.leave, leave.data(), gRestore.leaveLength);
   gRestore.active = 1;
+  gRestore.suspended = 0;
 
   writeAll(AnsiWriter::enterSequence());
   writer_.invalidate();
@@ -254,6 +262,7 @@ void TerminalConsole::restore() {
 void TerminalConsole::suspend() {
   if (!active_) return;
   restoreTerminalNow();
+  gRestore.suspended = 1;
   active_ = false;
 }
 

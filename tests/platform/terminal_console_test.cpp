@@ -166,6 +166,26 @@ TEST(TerminalConsole, FatalSignalsRestoreTheTerminalThenKill) {
   }
 }
 
+// While a shell has the terminal, Ctrl-C there is the shell's business.
+TEST(TerminalConsole, InterruptWhileSuspendedDoesNotEndTheProgram) {
+  Pty pty;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+    con.suspend();
+    raise(SIGINT);
+    con.resume();
+    raise(SIGTERM);  // the terminal is ours again: this one ends the program
+    _exit(99);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) pty.drain(10);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(pty.cooked());
+}
+
 TEST(TerminalConsole, ExitWithoutDestructorStillRestores) {
   Pty pty;
   pid_t pid = fork();
