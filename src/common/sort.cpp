@@ -202,7 +202,8 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
         bool reachedEnd = false;  // the partition ended through one of its exits, not a neighbour swap
         for (;;) {
           bool exited = false;
-          while (recs.key(i) < pivot) {
+          Key ki, kj;
+          while ((ki = recs.key(i)) < pivot) {
             if (++i > j) {
               i = j;
               exited = true;
@@ -210,7 +211,7 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
             }
           }
           if (!exited) {
-            while (recs.key(j) > pivot) {
+            while ((kj = recs.key(j)) > pivot) {
               if (--j < i) {
                 i = j;
                 exited = true;
@@ -222,7 +223,9 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
             reachedEnd = true;
             break;
           }
-          recs.swap(i, j);
+          // Records with equal keys stay where they are: exchanging them
+          // changes nothing in the order, so a run of equal keys costs no swaps.
+          if (ki != kj) recs.swap(i, j);
           if (i == j - 1) break;
           ++i;
           --j;
