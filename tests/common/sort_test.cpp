@@ -99,7 +99,7 @@ TEST(Sort, InMemoryWhenTheFileFitsTheBufferExactly) {
   EXPECT_EQ(f.run(data, 10, 2, 3), 1);
   expectSortedPermutation(data, readFile("TEMP.EXT"), 10, 2, 3);
   EXPECT_EQ(f.s.row(25).substr(0, 10), "SORT: 0% |");
-  EXPECT_EQ(f.s.row(25).substr(62, 4), "100%");
+  EXPECT_EQ(f.s.row(25).substr(60, 5), " 100%");
   EXPECT_EQ(f.s.row(25).substr(68), " Please Wait");
   EXPECT_EQ(f.s.screen.at(25, 60).ch, '>');  // the marker of the last pass
   EXPECT_EQ(f.s.screen.at(25, 1).attr, 0x0E);
