@@ -322,7 +322,12 @@ EntryEnd askEntries(Context& ctx, TableSlot& slot, std::vector<std::string>& ent
   auto asked = [&](int h) { return slot.place(h).width > 0 && !(keepSort && h == d.sortField); };
 restart:
   entries = start;
+  // Rows 24 and 25 are written when a field is asked, not when the same field
+  // is asked again after a refused entry, so that the message stays readable.
+  bool again = false;
   for (int h = 1; h <= count;) {
+    const bool writeLines = !again;
+    again = false;
     if (!asked(h)) {
       ++h;
       continue;
@@ -331,9 +336,11 @@ restart:
     const std::string code =
         h <= static_cast<int>(d.prompts.size()) ? d.prompts[static_cast<size_t>(h - 1)].code : "L1";
     const int type = promptType(code);
-    writeRow(ctx, 25, " Type Entry and Press ENTER.   Use shift/TAB for prev entry.  Press F10 to QUIT ", 1);
     std::string prompt = promptText(slot, h, entries);
-    writeRow(ctx, 24, prompt, 10);
+    if (writeLines) {
+      writeRow(ctx, 25, " Type Entry and Press ENTER.   Use shift/TAB for prev entry.  Press F10 to QUIT ", 1);
+      writeRow(ctx, 24, prompt, 10);
+    }
     FormStyle style = ctx.fields.style;
     FieldEditRequest req{24, static_cast<int>(prompt.size()) + 2, width, static_cast<float>(type), 0, false};
     std::string value = entries[static_cast<size_t>(h - 1)];
@@ -357,6 +364,7 @@ restart:
       DateEntry de = DATESTR(trimBlanks(value), style.european, ctx.clock.today());
       if (de.status < 0) {
         showEntryMessage(ctx.screen, ctx.console, colourEntry(ctx, 3), de.message);
+        again = true;
         continue;
       }
     }
@@ -365,6 +373,7 @@ restart:
         const std::string msg = "Invalid Coordinate Entry";
         putText(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, msg, colourEntry(ctx, 3));
         errorBeep(ctx);
+        again = true;
         continue;
       }
     }

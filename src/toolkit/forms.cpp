@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "common/dates.h"
+#include "common/numbers.h"
+#include "toolkit/calendar.h"
 #include "toolkit/context.h"
 
 namespace tavo {
@@ -33,7 +35,7 @@ namespace {
 
 // ---- numbers as the programs write and read them ----------------------------
 
-// The leading numeric part of a text (blanks skipped), 0 when there is none.
+// The leading numeric part of an amount, read with its own decimal point.
 double leadingNumber(const std::string& text, char point = '.') {
   std::string digits;
   size_t i = 0;
@@ -55,18 +57,6 @@ double leadingNumber(const std::string& text, char point = '.') {
   }
   if (!seenDigit) return 0;
   return std::strtod(digits.c_str(), nullptr);
-}
-
-// Shortest form of a single with a leading blank when not negative (" 12.5",
-// "-3", " .5").
-std::string numberForm(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  std::string s = buf;
-  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-  if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-  if (s == "-0") s = "0";
-  return v >= 0 ? " " + s : s;
 }
 
 std::string rightAlign(const std::string& text, int width) {
@@ -150,8 +140,8 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
       bool ok = true;
       switch (t.type) {
         case 3:
-          f.number = static_cast<float>(leadingNumber(f.value));
-          f.value = rightAlign(numberForm(f.number), f.length);
+          f.number = static_cast<float>(textValue(f.value));
+          f.value = rightAlign(numText(f.number), f.length);
           break;
         case 4:
           if (f.length == 10) {
@@ -217,8 +207,8 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
           break;
         default:
           if (t.type > 15 && !(st.crewProgram && (t.type == 16 || t.type == 17))) {
-            f.number = static_cast<float>(leadingNumber(f.value));
-            f.value = rightAlign(numberForm(f.number), f.length);
+            f.number = static_cast<float>(textValue(f.value));
+            f.value = rightAlign(numText(f.number), f.length);
           }
           break;
       }
@@ -313,10 +303,12 @@ void showHelp(Context& ctx, int i) {
   FieldTable& ft = ctx.fields;
   Field& f = ft[i];
   TypeCode t = splitType(f.type);
-  if (t.type == 4 && ft.hooks.calendar) {
+  if (t.type == 4) {
     int col = (f.row >= 14 && f.col + f.length - 1 >= 56) ? 2 : 56;
-    std::string text;
-    if (ft.hooks.calendar(ctx, 14, col, text)) f.value = rightAlign(text, f.length);
+    std::string text = f.value;
+    bool chosen = ft.hooks.calendar ? ft.hooks.calendar(ctx, 14, col, text)
+                                    : calendarForField(ctx, 14, col, text, f.length);
+    if (chosen) f.value = rightAlign(text, f.length);
     return;
   }
   if (t.type == 7) {
@@ -560,6 +552,9 @@ int formRun(Context& ctx, int mode, int& current) {
     enteredField = 0;
     if (n == 1) return 0;
     if (pastLast) {
+      // The field stays current; its checked text is the new entered state.
+      entered = EnteredState{f.value, f.number};
+      enteredField = cur;
       char c = controlAt(ft, 11);
       if (c == '1') {
         if (std::optional<int> code = endOnFunctionKey(1, 0, true)) return *code;

@@ -70,7 +70,8 @@ struct FormHooks {
   std::function<void(Context&, const std::string& number)> dial;
   // Paints the screen file named by a prompt that starts with "&".
   std::function<void(Context&, const std::string& name)> loadScreen;
-  // Type 4: the calendar pop-up at (row, col); true when a date was chosen into text.
+  // Type 4: replaces the calendar pop-up at (row, col); true when a date was
+  // chosen into text. Empty: the toolkit's calendar.
   std::function<bool(Context&, int row, int col, std::string& text)> calendar;
 };
 

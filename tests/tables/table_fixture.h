@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,27 @@ inline std::string airportRecord(const std::string& code, const std::string& cit
          pad("  5", 3) + pad("  2E", 4) + pad("", 19);
 }
 
+// Keeps rows 24 and 25 of every screen shown, so that a test can see a
+// message that a later key took away again.
+struct RecordingConsole : HeadlessConsole {
+  std::string messages;
+  void present(const TextScreen& screen) override {
+    HeadlessConsole::present(screen);
+    std::string rows = line(24) + "\n" + line(25) + "\n";
+    if (!messages.ends_with(rows)) messages += rows;
+  }
+  // A test that runs out of keys fails instead of waiting for ever.
+  KeyWord pollKey() override {
+    if (pendingKeys() == 0 && ++idlePolls_ > 1000) throw std::runtime_error("waiting for a key nobody presses");
+    return HeadlessConsole::pollKey();
+  }
+
+ private:
+  int idlePolls_ = 0;
+};
+
 struct TableFixture : ::testing::Test {
-  HeadlessConsole console;
+  RecordingConsole console;
   FixedClock clock{CalendarDate{1989, 12, 31}, 36000};
   Context ctx{console, clock};
   std::filesystem::path dir;

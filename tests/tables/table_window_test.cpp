@@ -1,0 +1,244 @@
+// Screen tests of the pick list, the browser and the one-line editor over a
+// small airport table.
+#include "tables/table_window.h"
+
+#include "common/file_table.h"
+#include "table_fixture.h"
+
+namespace tavo::test {
+namespace {
+
+constexpr KeyWord kEnterKey = 0x1C0D, kEscKey = 0x011B;
+constexpr KeyWord kF1Key = 0x3B00, kF2Key = 0x3C00, kF3Key = 0x3D00, kF4Key = 0x3E00, kF5Key = 0x3F00,
+                  kF7Key = 0x4100, kF10Key = 0x4400;
+constexpr KeyWord kUpKey = 0x4800, kDownKey = 0x5000, kPgDnKey = 0x5100, kPgUpKey = 0x4900, kEndKey = 0x4F00,
+                  kHomeKey = 0x4700;
+
+struct TableWindowTest : TableFixture {
+  TableSlot slot;
+  void open(const std::vector<std::pair<std::string, std::string>>& airports) {
+    writeAirports(airports);
+    installAirportHooks(slot);
+    APOPEN(ctx, slot, 2, 3);
+  }
+  std::string screenRow(int r) const {
+    std::string s;
+    for (int c = 1; c <= kScreenCols; ++c) s += static_cast<char>(ctx.screen.at(r, c).ch);
+    return s;
+  }
+  // The list line of window line i (the text inside the frame).
+  std::string listRow(int i) const { return screenRow(slot.def.listTop + i - 1).substr(slot.def.listLeft - 1, 28); }
+  // Types an airport into the editor: code, city, the coordinates, then
+  // Enter through the other four fields.
+  void typeAirport(const std::string& code, const std::string& city) {
+    console.pushText(code);
+    console.pushKey(kEnterKey);
+    console.pushText(city);
+    console.pushKey(kEnterKey);
+    console.pushText("N3950");
+    console.pushKey(kEnterKey);
+    console.pushText("W8852");
+    for (int i = 0; i < 5; ++i) console.pushKey(kEnterKey);
+  }
+};
+
+const std::vector<std::pair<std::string, std::string>> kFive = {
+    {"KATL", "ATLANTA"}, {"KBOS", "BOSTON"}, {"KORD", "CHICAGO"}, {"KSMF", "SACRAMENTO"}, {"KSEA", "SEATTLE"}};
+
+TEST_F(TableWindowTest, IncrementalSearchJumpsAndEscClears) {
+  open(kFive);
+  // "s" "e" reach SEATTLE; Esc clears the text; "smi" reaches the first city
+  // not less than SMI (none: the empty record after the last).
+  console.pushText("se");
+  console.pushKey(kEnterKey);
+  std::string key;
+  int32_t current = 1;
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  EXPECT_EQ(key, "KSEA");
+  EXPECT_EQ(current, 5);
+  EXPECT_NE(console.messages.find("TO LOCATE AIRPORT CODE, ENTER CITY NAME: SE"), std::string::npos);
+  EXPECT_EQ(screenRow(24).substr(62, 18), "(hit ESC to clear)");
+
+  console.pushText("sa");
+  console.pushKey(kEscKey);
+  console.pushText("b");
+  console.pushKey(kF1Key);
+  current = 1;
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 1);
+  EXPECT_EQ(key, "KBOS");
+  EXPECT_EQ(screenRow(24).substr(0, 43), "TO LOCATE AIRPORT CODE, ENTER CITY NAME: B ");
+}
+
+TEST_F(TableWindowTest, ScrollingAndPaging) {
+  open(kFive);
+  slot.def.listHeight = 3;
+  std::string key;
+  int32_t current = 1;
+  // Down three times: the window scrolls one line, CHICAGO..SACRAMENTO shown
+  // with SACRAMENTO highlighted on the last line.
+  console.pushKeys({kDownKey, kDownKey, kDownKey, kEnterKey});
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  EXPECT_EQ(current, 4);
+  EXPECT_EQ(listRow(1).substr(0, 12), "KBOS BOSTON ");
+  EXPECT_EQ(listRow(3).substr(0, 16), "KSMF SACRAMENTO ");
+  EXPECT_EQ(ctx.screen.at(slot.def.listTop + 2, slot.def.listLeft).attr, 0x0D);
+  // End shows the last record on the last line; Down there beeps; PgUp goes
+  // height - 1 places back; Home to record 1; Up on record 1 beeps.
+  int before = console.beeps();
+  console.pushKeys({kEndKey, kDownKey, kPgUpKey, kF2Key});
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 2);
+  EXPECT_EQ(current, 3);
+  EXPECT_EQ(console.beeps() - before, 1);
+  console.pushKeys({kHomeKey, kUpKey, kPgDnKey, kEnterKey});
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  EXPECT_EQ(current, 3);
+  EXPECT_EQ(console.beeps() - before, 2);
+  EXPECT_EQ(listRow(1).substr(0, 4), "KATL");
+}
+
+TEST_F(TableWindowTest, EmptyTableAddsRecordOne) {
+  open({});
+  ctx.config.logAirportChanges = "Y";
+  console.pushKey(kF3Key);
+  typeAirport("kden", "denver");
+  console.pushKey(kF1Key);
+  int32_t current = 1;
+  EXPECT_EQ(TABLEWIN(ctx, slot, current), "");
+  EXPECT_EQ(dataCodes(), (std::vector<std::string>{"KDEN"}));
+  EXPECT_EQ(indexCodes(), (std::vector<std::string>{"KDEN"}));
+  EXPECT_EQ(readFile("AIRPORTS.DAT").substr(28, 16), "N 3950.0W 8852.0");
+  EXPECT_EQ(readFile("AIRPORTS.CHG").size(), 80u);
+  EXPECT_EQ(current, 1);
+}
+
+TEST_F(TableWindowTest, AddInFrontMovesRecordsAndIndex) {
+  open(kFive);
+  ctx.config.logAirportChanges = "Y";
+  console.pushKey(kF3Key);
+  typeAirport("KABQ", "ALBUQUERQUE");
+  console.pushKey(kF2Key);  // choose the new record
+  int32_t current = 3;
+  EXPECT_EQ(TABLEWIN(ctx, slot, current), "KABQ");
+  EXPECT_EQ(current, 1);
+  const std::vector<std::string> codes{"KABQ", "KATL", "KBOS", "KORD", "KSMF", "KSEA"};
+  EXPECT_EQ(dataCodes(), codes);
+  EXPECT_EQ(indexCodes(), codes);
+  EXPECT_EQ(keyListKeys(slot), codes);
+  std::string chg = readFile("AIRPORTS.CHG");
+  ASSERT_EQ(chg.size(), 80u);
+  EXPECT_EQ(chg.substr(0, 15), "KABQALBUQUERQUE");
+  EXPECT_EQ(static_cast<uint8_t>(readFile("AIRPORTS.DAT")[79]), 255);  // status byte of the written record
+  std::string code = "ABQ";
+  EXPECT_EQ(APFIND(ctx, slot, code), 1);
+}
+
+TEST_F(TableWindowTest, ReviseThatMovesTheRecordKeepsTheOrder) {
+  open(kFive);
+  // Rename BOSTON (record 2) to TACOMA: it moves to the end.
+  console.pushKey(kEnterKey);       // the code stays
+  console.pushKey(kEscKey);         // blank the city and type the new one
+  console.pushText("TACOMA");
+  for (int i = 0; i < 7; ++i) console.pushKey(kEnterKey);
+  int32_t current = 2;
+  EXPECT_TRUE(tableEditRevise(ctx, slot, current));
+  EXPECT_EQ(current, 5);
+  EXPECT_EQ(dataCodes(), (std::vector<std::string>{"KATL", "KORD", "KSMF", "KSEA", "KBOS"}));
+  EXPECT_EQ(indexCodes(), dataCodes());
+  EXPECT_EQ(dataCities()[4].substr(0, 7), "TACOMA ");
+  // A revise that keeps the place writes in place.
+  for (int i = 0; i < 8; ++i) console.pushKey(kEnterKey);
+  current = 3;
+  EXPECT_TRUE(tableEditRevise(ctx, slot, current));
+  EXPECT_EQ(current, 3);
+  EXPECT_EQ(dataCodes(), (std::vector<std::string>{"KATL", "KORD", "KSMF", "KSEA", "KBOS"}));
+}
+
+TEST_F(TableWindowTest, DeleteTheOnlyRecord) {
+  open({{"KATL", "ATLANTA"}});
+  console.pushText("x");  // refused: only Y or N
+  console.pushText("y");
+  int32_t current = 1;
+  EXPECT_TRUE(tableEditDelete(ctx, slot, current));
+  EXPECT_TRUE(dataCodes().empty());
+  EXPECT_EQ(readFile("AIRPORTS.DAT")[0], '\0');
+  EXPECT_TRUE(keyListKeys(slot).empty());
+  EXPECT_TRUE(indexCodes().empty());
+  EXPECT_NE(console.messages.find("Delete ATLANTA" + std::string(18, ' ') + "from Table (Y/N)?"), std::string::npos);
+  // N keeps the record.
+  writeAirports({{"KATL", "ATLANTA"}});
+  console.pushText("n");
+  EXPECT_FALSE(tableEditDelete(ctx, slot, current));
+  EXPECT_EQ(dataCodes().size(), 1u);
+}
+
+TEST_F(TableWindowTest, QuitAndExistingKeyAndBadCoordinate) {
+  open(kFive);
+  const std::string before = readFile("AIRPORTS.DAT");
+  int32_t current = 1;
+  // QUIT typed into the second asked field abandons the edit.
+  console.pushText("KXYZ");
+  console.pushKey(kEnterKey);
+  console.pushText("QUIT");
+  console.pushKey(kEnterKey);
+  EXPECT_FALSE(tableEditAdd(ctx, slot, current));
+  // An existing key: the message, a key, then the entry starts again with
+  // blank fields; F10 leaves.
+  console.pushText("KORD");
+  console.pushKey(kEnterKey);
+  console.pushText(" ");
+  console.pushKey(kF10Key);
+  EXPECT_FALSE(tableEditAdd(ctx, slot, current));
+  EXPECT_NE(console.messages.find("This AIRPORT CODE Already Exists. Hit a key and enter Another."),
+            std::string::npos);
+  EXPECT_NE(console.messages.find("ENTER AIRPORT CODE : "), std::string::npos);
+  // A latitude X3950 is refused; N3950 is taken.
+  console.pushText("KXYZ");
+  console.pushKey(kEnterKey);
+  console.pushText("ZANESVILLE");
+  console.pushKey(kEnterKey);
+  console.pushText("X3950");
+  console.pushKey(kEnterKey);
+  console.pushKey(kF10Key);
+  EXPECT_FALSE(tableEditAdd(ctx, slot, current));
+  EXPECT_NE(console.messages.find("Invalid Coordinate Entry\n"), std::string::npos);
+  EXPECT_NE(console.messages.find("ENTER LATITUDE (E.G. N 3950.1) FOR KXYZ : "), std::string::npos);
+  EXPECT_EQ(readFile("AIRPORTS.DAT"), before);
+}
+
+TEST_F(TableWindowTest, DisabledKeysAndNoChoiceByEnter) {
+  open(kFive);
+  slot.def.options = "2789R";
+  int before = console.beeps();
+  console.pushKeys({kF2Key, kF7Key, kEnterKey, kF1Key});
+  int32_t current = 1;
+  EXPECT_EQ(TABLEWIN(ctx, slot, current), "");
+  EXPECT_EQ(console.beeps() - before, 3);
+  EXPECT_EQ(console.pendingKeys(), 0u);
+}
+
+TEST(TableEntryFormat, PromptCodesAndCoordinates) {
+  EXPECT_EQ(formatEntry(" K A T ", "L0", 4), "KAT ");
+  EXPECT_EQ(formatEntry("NEW YORK", "L1", 10), "NEW YORK  ");
+  EXPECT_EQ(formatEntry("5 00", "R03", 5), "  500");
+  EXPECT_EQ(formatEntry("12", "R1", 0), "");
+  struct Case {
+    const char* typed;
+    bool longitude;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {{"N3950", false, "N 3950.0"},  {"N 3950.1", false, "N 3950.1"}, {"S39501", false, "S 3950.1"},
+                        {"X3950", false, nullptr},     {"", false, nullptr},            {"N0", false, nullptr},
+                        {"W8852", true, "W 8852.0"},   {"W122221", true, "W12222.1"},   {"E3950.", true, "E 3950.0"},
+                        {"N8852", true, nullptr},      {"W19000", true, nullptr},       {"N39A0", false, nullptr}};
+  for (const Case& c : cases) {
+    std::string text = c.typed;
+    bool ok = checkCoordinate(text, c.longitude);
+    EXPECT_EQ(ok, c.stored != nullptr) << c.typed;
+    if (ok && c.stored) {
+      EXPECT_EQ(text, c.stored) << c.typed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavo::test
