@@ -6,7 +6,6 @@
 #include "common/dates.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
-#include "toolkit/key_screen.h"
 
 namespace tavo {
 
@@ -48,26 +47,24 @@ std::string standardHelpLine() {
 }  // namespace
 
 void CALENDARMONTH(Context& ctx, int month, int day, int year, int top, int left) {
-  const uint8_t normal = colourEntry(ctx, 2), current = colourEntry(ctx, 8);
-  keyscreen::frame(ctx.screen, top, left, top + 9, left + 23, normal, true);
+  const uint8_t normal = ctx.colours.attr(2), current = ctx.colours.attr(8);
+  BOXDOUBLE(ctx, top, left, top + 9, left + 23, normal);
 
   std::string title = " " + MONSTR(month);
   title.resize(22, ' ');
   std::string yearText = " " + std::to_string(year) + " ";
   title.replace(15, std::min<size_t>(yearText.size(), 7), yearText.substr(0, 7));
   title.resize(22, ' ');
-  putText(ctx.screen, top + 1, left + 1, title, normal);
-  putText(ctx.screen, top + 2, left + 1, "-SU-MO-TU-WE-TH-FR-SA-", normal);
+  WRITEAT(ctx, top + 1, left + 1, normal, title);
+  WRITEAT(ctx, top + 2, left + 1, normal, "-SU-MO-TU-WE-TH-FR-SA-");
 
   std::string name;
   const int w = DOW(DAT2JUL(month, 1, year), name);
   const int days = monthLength(month, year);
-  for (int week = 0; week < 6; ++week)
-    putText(ctx.screen, top + 3 + week, left + 1, std::string(22, ' '), normal);
+  for (int week = 0; week < 6; ++week) WRITEAT(ctx, top + 3 + week, left + 1, normal, std::string(22, ' '));
   for (int i = 1; i <= days; ++i) {
     int cell = i + w - 1;
-    putText(ctx.screen, top + cell / 7 + 3, left + 3 * (cell % 7) + 1, dayCell(i),
-            i == day ? current : normal);
+    WRITEAT(ctx, top + cell / 7 + 3, left + 3 * (cell % 7) + 1, i == day ? current : normal, dayCell(i));
   }
 }
 
@@ -91,7 +88,7 @@ std::string CALENDAR(Context& ctx, const std::string& helpLine, bool takeToday, 
     day = std::clamp(day, 1, monthLength(month, year));
     CALENDARMONTH(ctx, month, day, year, top, left);
     const double dayNumber = DAT2JUL(month, day, year);
-    putText(ctx.screen, kScreenRows, 1, help, colourEntry(ctx, 1));
+    WRITEAT(ctx, kScreenRows, 1, ctx.colours.attr(1), help);
 
     std::string keyText;
     int code = GETKEY(ctx, keyText);

@@ -36,9 +36,9 @@ bool runWithConsoleSuspended(Context& ctx, const std::string& text, bool interac
 }  // namespace
 
 void DOSCOMMAND(Context& ctx) {
-  const uint8_t boxAttr = colourEntry(ctx, 1);
-  keyscreen::Window box(ctx, boxAttr, 12, 15, 14, 72, false, 0, 0, "");
-  putText(ctx.screen, 13, 20, "Enter DOS Command: ", boxAttr);
+  const uint8_t boxAttr = ctx.colours.attr(1);
+  keyscreen::Window box(ctx, boxAttr, 12, 15, 14, 72, 0, 0, "");
+  WRITEAT(ctx, 13, 20, boxAttr, "Enter DOS Command: ");
   // Type 2.1 keeps lower case: commands and file names on this system are
   // case-sensitive.
   FieldEditRequest field;
@@ -53,11 +53,11 @@ void DOSCOMMAND(Context& ctx) {
   if (command.empty() || end == edit_end::kF10) return;
 
   keyscreen::Window whole(ctx, 1, 1, kScreenRows, kScreenCols);
-  keyscreen::clearScreen(ctx);
+  CLEARSCREEN(ctx);
   const bool interactive = upperAscii(command) == "COMMAND";
   if (interactive) {
-    putText(ctx.screen, 1, 1, "Type '    ' at the DOS command line to return to TAVO", colourEntry(ctx, 10));
-    putText(ctx.screen, 1, 7, "EXIT", colourEntry(ctx, 3));
+    WRITEAT(ctx, 1, 1, ctx.colours.attr(10), "Type '    ' at the DOS command line to return to TAVO");
+    WRITEAT(ctx, 1, 7, ctx.colours.attr(3), "EXIT");
     ctx.screen.cursorRow = 4;
     ctx.screen.cursorCol = 1;
   } else {

@@ -9,7 +9,6 @@
 #include "platform/bytes.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
-#include "toolkit/field_editor.h"
 #include "toolkit/key_screen.h"
 #include "toolkit/memory_status.h"
 
@@ -39,11 +38,6 @@ float now(const Context& ctx) {
 float secondsSince(float from, float to) {
   float d = to - from;
   return d < 0 ? d + kDay : d;
-}
-
-// The keyboard alone: the screen is brought up to date, then one key word.
-KeyWord keyPoll(Context& ctx) {
-  return keyscreen::poll(ctx);
 }
 
 // ---- Key file -------------------------------------------------------------
@@ -98,7 +92,7 @@ std::optional<KeyWord> playNext(Context& ctx) {
   const float start = now(ctx);
   std::optional<KeyRecord> r = nextRecord(ctx);
   if (!r) return std::nullopt;
-  if (keyPoll(ctx) == kCtrlEndWord) {
+  if (KEYPOLL(ctx) == kCtrlEndWord) {
     endPlayback(ctx);
     return 0;
   }
@@ -109,7 +103,7 @@ std::optional<KeyWord> playNext(Context& ctx) {
     int ms = static_cast<int>(
         std::clamp((pause - passed) * 1000.0f, kShortestWaitMs, static_cast<float>(kPollMs)));
     ctx.console.waitForInput(ms);
-    if (keyPoll(ctx) == kCtrlEndWord) {
+    if (KEYPOLL(ctx) == kCtrlEndWord) {
       endPlayback(ctx);
       return 0;
     }
@@ -147,10 +141,8 @@ bool callsActive(Context& ctx) {
 void statusWindow(Context& ctx) {
   static const std::string kTitle = "Press Any Key to Continue";
   const int titleCol = static_cast<int>(std::nearbyint((40.0 - static_cast<double>(kTitle.size())) / 2 + 39));
-  keyscreen::Window box(ctx, colourEntry(ctx, 10), 19, 39, 25, 80, false, titleCol, colourEntry(ctx, 8),
-                        kTitle);
-  for (int row = 20; row <= 24; ++row)
-    putText(ctx.screen, row, 40, std::string(20, ' '), colourEntry(ctx, 10));
+  keyscreen::Window box(ctx, ctx.colours.attr(10), 19, 39, 25, 80, titleCol, ctx.colours.attr(8), kTitle);
+  for (int row = 20; row <= 24; ++row) WRITEAT(ctx, row, 40, ctx.colours.attr(10), std::string(20, ' '));
   SHOWMEMORY(ctx, true);
   KBWAIT(ctx);
   box.close();
@@ -170,7 +162,7 @@ void placeCall(Context& ctx) {
 void blankClock(Context& ctx) {
   const KeyLayer& k = ctx.keys;
   if (k.clockRow >= 1 && k.clockCol >= 1)
-    putText(ctx.screen, k.clockRow, k.clockCol, std::string(17, ' '), k.clockAttr);
+    WRITEAT(ctx, k.clockRow, k.clockCol, k.clockAttr, std::string(17, ' '));
 }
 
 }  // namespace
@@ -195,7 +187,7 @@ KeyWord KBHIT(Context& ctx) {
   if (playing(ctx)) {
     if (std::optional<KeyWord> played = playNext(ctx)) return *played;
   }
-  KeyWord w = keyPoll(ctx);
+  KeyWord w = KEYPOLL(ctx);
   if (w != 0 && recording(ctx)) recordKey(ctx, w);
   return w;
 }
@@ -213,7 +205,7 @@ void KBANYKEY(Context& ctx) {
   }
   // Live: the prompt reads the key itself; a recording notes the prompt as 32.
   const bool rec = recording(ctx);
-  keyscreen::anyKeyPrompt(ctx);
+  ANYKEYPROMPT(ctx);
   if (rec) recordKey(ctx, 32);
 }
 
@@ -228,7 +220,7 @@ int KBF1F10(Context& ctx) {
     // Any other record is out of step with the prompt and passed over.
   }
   const bool rec = recording(ctx);
-  int answer = keyscreen::f1f10Prompt(ctx);
+  int answer = F1F10PROMPT(ctx);
   if (rec) recordKey(ctx, static_cast<KeyWord>(answer));
   return answer;
 }
@@ -238,12 +230,12 @@ void updateClock(Context& ctx) {
   if (!ctx.config.clockOn || k.clockRow < 1 || k.clockCol < 1) return;
   std::string date = TODAY(ctx.clock, europeanDates(ctx)).shortDate;
   if (date != k.shownDate) {
-    putText(ctx.screen, k.clockRow, k.clockCol, date + " ", k.clockAttr);
+    WRITEAT(ctx, k.clockRow, k.clockCol, k.clockAttr, date + " ");
     k.shownDate = date;
   }
   std::string time = systemTimeText(now(ctx));
   if (time != k.shownTime) {
-    putText(ctx.screen, k.clockRow, k.clockCol + 9, time, k.clockAttr);
+    WRITEAT(ctx, k.clockRow, k.clockCol + 9, k.clockAttr, time);
     k.shownTime = time;
   }
 }

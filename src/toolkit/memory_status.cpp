@@ -4,13 +4,13 @@
 #include <pthread.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "toolkit/context.h"
-#include "toolkit/field_editor.h"
 
 namespace tavo {
 
@@ -83,12 +83,12 @@ void SHOWMEMORY(Context& ctx, bool memoryLines) {
 }
 
 void SHOWMEMORY(Context& ctx, bool memoryLines, const MemoryFigures& figures) {
-  uint8_t label = colourEntry(ctx, 10), value = colourEntry(ctx, 2);
+  uint8_t label = ctx.colours.attr(10), value = ctx.colours.attr(2);
   auto line = [&](int row, const char* text, double bytes) {
     FigureText f = figureText(bytes);
-    putText(ctx.screen, row, 40, text, label);
-    putText(ctx.screen, row, 62, f.number, value);
-    putText(ctx.screen, row, 72, " " + f.unit, value);
+    WRITEAT(ctx, row, 40, label, text);
+    WRITEAT(ctx, row, 62, value, f.number);
+    WRITEAT(ctx, row, 72, value, " " + f.unit);
   };
   if (memoryLines) {
     line(20, "Stack Space:", figures.stackFree);
@@ -96,12 +96,12 @@ void SHOWMEMORY(Context& ctx, bool memoryLines, const MemoryFigures& figures) {
   }
   line(22, "Memory Available:", figures.memoryAvailable);
   line(23, "Disk Space Available:", figures.diskFree);
-  putText(ctx.screen, 24, 40, "Disk Space Used:", label);
+  WRITEAT(ctx, 24, 40, label, "Disk Space Used:");
   std::string percent = std::to_string(figures.diskUsedPercent);
   // Right-aligned to end at column 71 ("100" starts one column early).
-  putText(ctx.screen, 24, 72 - std::max<int>(2, static_cast<int>(percent.size())),
-          percent.size() < 2 ? " " + percent : percent, colourEntry(ctx, 17));
-  putText(ctx.screen, 24, 72, " Percent", value);
+  WRITEAT(ctx, 24, 72 - std::max<int>(2, static_cast<int>(percent.size())), ctx.colours.attr(17),
+          percent.size() < 2 ? " " + percent : percent);
+  WRITEAT(ctx, 24, 72, value, " Percent");
 }
 
 }  // namespace tavo

@@ -4,7 +4,6 @@
 
 #include "platform/headless_console.h"
 #include "toolkit/context.h"
-#include "toolkit/field_editor.h"
 
 namespace tavo {
 namespace {
@@ -50,10 +49,10 @@ TEST_F(Calendar, MonthLayout) {
   EXPECT_EQ(ctx.screen.at(14, 10).ch, 0xC8);  // bottom-left corner at top + 9
   EXPECT_EQ(ctx.screen.at(14, 33).ch, 0xBC);
   // The current day blinks (entry 8), the others have entry 2.
-  EXPECT_EQ(ctx.screen.at(10, 21).attr, colourEntry(ctx, 8));
-  EXPECT_EQ(ctx.screen.at(10, 22).attr, colourEntry(ctx, 8));
-  EXPECT_EQ(ctx.screen.at(10, 19).attr, colourEntry(ctx, 2));
-  EXPECT_EQ(ctx.screen.at(10, 23).attr, colourEntry(ctx, 2));
+  EXPECT_EQ(ctx.screen.at(10, 21).attr, ctx.colours.attr(8));
+  EXPECT_EQ(ctx.screen.at(10, 22).attr, ctx.colours.attr(8));
+  EXPECT_EQ(ctx.screen.at(10, 19).attr, ctx.colours.attr(2));
+  EXPECT_EQ(ctx.screen.at(10, 23).attr, ctx.colours.attr(2));
 }
 
 TEST_F(Calendar, LeapFebruaryAndSixWeekMonths) {
