@@ -380,6 +380,112 @@ KeyDecode decodePaste(std::string_view bytes, TerminalKind kind, bool final) {
 
 }  // namespace
 
+namespace {
+
+// Decodes a terminfo string value: \E and \e ESC, ^X control codes,
+// backslash escapes and octal numbers.
+std::string terminfoString(std::string_view v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c == '^' && i + 1 < v.size()) {
+      const char n = v[++i];
+      out += n == '?' ? '\x7F' : static_cast<char>(n & 0x1F);
+    } else if (c == '\\' && i + 1 < v.size()) {
+      const char n = v[++i];
+      switch (n) {
+        case 'E':
+        case 'e':
+          out += kEsc;
+          break;
+        case 'n':
+        case 'l':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 's':
+          out += ' ';
+          break;
+        default:
+          if (n >= '0' && n <= '7') {
+            int value = n - '0';
+            for (int d = 0; d < 2 && i + 1 < v.size() && v[i + 1] >= '0' && v[i + 1] <= '7'; ++d)
+              value = value * 8 + (v[++i] - '0');
+            out += static_cast<char>(value == 0 ? 0x80 : value);
+          } else {
+            out += n;  // \\ \^ \, \: stand for themselves
+          }
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct TerminfoKey {
+  std::string_view name;
+  KeyWord key;
+};
+constexpr TerminfoKey kTerminfoKeys[] = {
+    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcuf1", 0x4D00}, {"kcub1", 0x4B00}, {"khome", 0x4700},
+    {"kend", 0x4F00},  {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kpp", 0x4900},   {"knp", 0x5100},
+    {"kcbt", 0x0F00},  {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},
+    {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},
+    {"kf10", 0x4400},  {"kHOM5", 0x7700}, {"kEND5", 0x7500},
+};
+
+}  // namespace
+
+KeyStrings parseTerminfoKeys(std::string_view text) {
+  KeyStrings keys;
+  while (!text.empty()) {
+    size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, eq);
+    std::string_view value = line.substr(eq + 1);
+    // The value ends at the first comma that no backslash escapes.
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\\') {
+        ++i;
+      } else if (value[i] == ',') {
+        value = value.substr(0, i);
+        break;
+      }
+    }
+    for (const TerminfoKey& k : kTerminfoKeys) {
+      if (k.name != name) continue;
+      std::string bytes = terminfoString(value);
+      if (bytes.size() >= 2 && bytes[0] == kEsc) keys.push_back({std::move(bytes), k.key});
+    }
+  }
+  return keys;
+}
+
+bool isKnownTerminal(std::string_view term) {
+  static constexpr std::string_view kFamilies[] = {"xterm", "screen",  "tmux",  "rxvt",  "urxvt", "linux",
+                                                   "putty", "konsole", "gnome", "vte",   "kitty", "alacritty",
+                                                   "foot",  "wezterm", "st-",   "iterm", "ansi",  "cygwin"};
+  for (std::string_view f : kFamilies)
+    if (term.substr(0, f.size()) == f) return true;
+  return term == "st";
+}
+
 TerminalKind terminalKindFor(std::string_view term) {
   auto starts = [&](std::string_view p) { return term.substr(0, p.size()) == p; };
   if (starts("screen") || starts("tmux")) return TerminalKind::kScreen;
@@ -388,10 +494,30 @@ TerminalKind terminalKindFor(std::string_view term) {
   return TerminalKind::kXterm;
 }
 
-KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool inPaste) {
+// An exact match among the terminal's own key strings (the longest wins),
+// or "need more" when bytes so far are the start of one of them.
+std::optional<KeyDecode> matchExtra(std::string_view bytes, bool final, const KeyStrings* extra) {
+  if (!extra) return std::nullopt;
+  const KeyString* best = nullptr;
+  bool prefix = false;
+  for (const KeyString& k : *extra) {
+    if (bytes.substr(0, k.bytes.size()) == k.bytes) {
+      if (!best || k.bytes.size() > best->bytes.size()) best = &k;
+    } else if (k.bytes.size() > bytes.size() && std::string_view(k.bytes).substr(0, bytes.size()) == bytes) {
+      prefix = true;
+    }
+  }
+  if (prefix && !final) return needMore();
+  if (best) return keyOf(best->key, best->bytes.size());
+  return std::nullopt;
+}
+
+KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool inPaste,
+                    const KeyStrings* extra) {
   if (bytes.empty()) return needMore();
   if (inPaste) return decodePaste(bytes, kind, final);
   if (bytes[0] != kEsc) return decodeChar(bytes, final);
+  if (auto m = matchExtra(bytes, final, extra)) return *m;
 
   if (bytes.size() < 2) return final ? keyOf(0x011B, 1) : needMore();
   const auto b1 = static_cast<uint8_t>(bytes[1]);
@@ -408,8 +534,9 @@ KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool 
     // prefix do so for function keys too, and the Esc key typed just before
     // F1 gives Alt-F1 where the terminal keeps Alt-F1 for itself).
     if (bytes.size() < 3) return final ? keyOf(0x011B, 1) : needMore();
-    if (bytes[2] != '[' && bytes[2] != 'O') return keyOf(0x011B, 1);
-    KeyDecode inner = decodeKey(bytes.substr(1), kind, final, false);
+    const bool ownString = matchExtra(bytes.substr(1), final, extra).has_value();
+    if (!ownString && bytes[2] != '[' && bytes[2] != 'O') return keyOf(0x011B, 1);
+    KeyDecode inner = decodeKey(bytes.substr(1), kind, final, false, extra);
     if (inner.status == KeyDecode::kNeedMore) return inner;
     if (inner.status != KeyDecode::kKey) return {inner.status, inner.length + 1, 0};
     KeyWord w = inner.key;
@@ -443,7 +570,7 @@ void KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
 void KeyDecoder::decodeHeld(int64_t nowMs) {
   while (!held_.empty()) {
     const bool final = nowMs - lastFeedMs_ >= escDelayMs_;
-    KeyDecode d = decodeKey(held_, kind_, final, inPaste_);
+    KeyDecode d = decodeKey(held_, kind_, final, inPaste_, extra_.empty() ? nullptr : &extra_);
     if (d.status == KeyDecode::kNeedMore) break;
     if (d.length == 0) d.length = 1;  // never loop without progress
     held_.erase(0, d.length);

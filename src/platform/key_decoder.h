@@ -18,6 +18,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/keys.h"
 
@@ -51,7 +53,26 @@ struct KeyDecode {
 // is Alt + that key, and a cut-off sequence is swallowed instead of waiting.
 // Inside a bracketed paste (inPaste) every byte is typed text up to the
 // closing ESC [ 201 ~.
-KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool inPaste = false);
+//
+// extra holds key strings of the terminal's own (from its terminfo entry, for
+// terminals whose keys the built-in tables do not know); an exact match
+// there comes first.
+struct KeyString {
+  std::string bytes;
+  KeyWord key;
+};
+using KeyStrings = std::vector<KeyString>;
+KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool inPaste = false,
+                    const KeyStrings* extra = nullptr);
+
+// The key strings of a terminfo entry as "infocmp -1 -x" prints it: cursor
+// and editing keys, Shift-Tab, F1-F10, Ctrl-Home and Ctrl-End, where the
+// string starts with ESC (single bytes keep their usual meaning).
+KeyStrings parseTerminfoKeys(std::string_view infocmpOutput);
+
+// True for the terminal families the built-in tables cover (xterm and its
+// descendants, screen/tmux, rxvt, the Linux console and the common emulators).
+bool isKnownTerminal(std::string_view term);
 
 // The decoder of one terminal's input stream, fed as bytes arrive.
 class KeyDecoder {
@@ -72,6 +93,9 @@ class KeyDecoder {
   void setEscDelayMs(int ms) { escDelayMs_ = ms; }
   int escDelayMs() const { return escDelayMs_; }
 
+  // Key strings of the terminal's own, tried before the built-in tables.
+  void setExtraKeys(KeyStrings extra) { extra_ = std::move(extra); }
+
   // Adds bytes read at time nowMs (any monotonic milliseconds).
   void feed(std::string_view bytes, int64_t nowMs);
   // The next key word, or 0 when none is complete at nowMs.
@@ -91,6 +115,7 @@ class KeyDecoder {
   int64_t lastFeedMs_ = 0;
   bool inPaste_ = false;
   std::deque<KeyWord> keys_;
+  KeyStrings extra_;
 };
 
 }  // namespace tavo

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 extern char** environ;
 
@@ -156,40 +158,49 @@ bool endsWith(const std::string& s, const char* p) {
   return s.size() >= n && s.compare(s.size() - n, n, p) == 0;
 }
 
-// Asks terminfo through "tput -T term colors" (run directly, no shell) how many
-// colours the terminal has; -1 when it cannot tell.
-int tputColours(const std::string& term) {
+// Runs a terminfo tool directly (no shell, the terminal name as one
+// argument) and returns what it printed, or nothing when it failed.
+std::optional<std::string> runTerminfoTool(std::vector<std::string> args) {
   int fds[2];
-  if (::pipe(fds) != 0) return -1;
+  if (::pipe(fds) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string arg0 = "tput", arg1 = "-T", arg2 = term, arg3 = "colors";
-  char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "tput", &actions, nullptr, argv, environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
-    return -1;
+    return std::nullopt;
   }
-  char buf[32] = {};
-  size_t got = 0;
-  while (got < sizeof buf - 1) {
-    ssize_t n = ::read(fds[0], buf + got, sizeof buf - 1 - got);
+  // Read to the end so that the tool never blocks on a full pipe; keep at
+  // most 256 KB (a terminfo entry is a few KB).
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    got += static_cast<size_t>(n);
+    if (out.size() < 256 * 1024) out.append(buf, static_cast<size_t>(n));
   }
   ::close(fds[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got == 0) return -1;
-  return std::atoi(buf);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+// How many colours terminfo gives the terminal; -1 when it cannot tell.
+int tputColours(const std::string& term) {
+  auto out = runTerminfoTool({"tput", "-T", term, "colors"});
+  return out && !out->empty() ? std::atoi(out->c_str()) : -1;
 }
 
 }  // namespace
@@ -209,6 +220,11 @@ bool terminalHasColour(const std::string& term, const std::string& colorTerm) {
 TerminalConsole::TerminalConsole(int inFd, int outFd, const std::string& term, bool colour)
     : in_(inFd), out_(outFd), colour_(colour), decoder_(terminalKindFor(term)) {
   const TerminalKind kind = terminalKindFor(term);
+  // Terminals the built-in tables do not know: their key strings from terminfo.
+  if (!isKnownTerminal(term)) {
+    if (auto entry = runTerminfoTool({"infocmp", "-1", "-x", term}))
+      decoder_.setExtraKeys(parseTerminfoKeys(*entry));
+  }
   writer_ =
       AnsiWriter({colour, kind == TerminalKind::kLinux ? CursorShapes::kLinux : CursorShapes::kDecscusr});
   ::tcgetattr(in_, &saved_);

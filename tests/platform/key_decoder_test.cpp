@@ -284,6 +284,68 @@ TEST(KeyDecoder, EscThenFunctionKeyTypedByHand) {
   }
 }
 
+// A terminal the tables do not know, described by its terminfo entry (in the
+// form infocmp prints it): its key strings come first.
+TEST(KeyDecoder, KeyStringsOfAnUnusualTerminalFromTerminfo) {
+  const char* infocmp =
+      "#\tReconstructed via infocmp from file: /lib/terminfo/v/vt52\n"
+      "vt52|DEC VT52,\n"
+      "\tcols#80,\n"
+      "\tcuu1=\\EA,\n"  // not a key: ignored
+      "\tkbs=^H,\n"     // a single byte: keeps its usual meaning
+      "\tkcub1=\\ED,\n"
+      "\tkcuu1=\\EA,\n"
+      "\tkf1=\\EP,\n"
+      "\tkf10=\\033[21\\,~,\n"  // octal ESC and an escaped comma
+      "\tkhome=\\E^H,\n";
+  const KeyStrings keys = parseTerminfoKeys(infocmp);
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[3].bytes, "\x1B[21,~");
+  EXPECT_EQ(keys[3].key, 0x4400);
+
+  struct ExtraCase {
+    const char* bytes;
+    std::vector<KeyWord> keys;
+  };
+  const ExtraCase cases[] = {
+      {"\x1B"
+       "A",
+       {0x4800}},  // Up, not Alt-A
+      {"\x1B"
+       "D",
+       {0x4B00}},              // Left
+      {"\x1BP", {0x3B00}},     // F1
+      {"\x1B\x08", {0x4700}},  // Home
+      {"\x1B\x1B"
+       "A",
+       {0x9800}},               // Alt-Up
+      {"\x1B[21,~", {0x4400}},  // F10
+      {"\x1B"
+       "B",
+       {0x3000}},            // not in the entry: Alt-B as usual
+      {"\x1BOP", {0x3B00}},  // the built-in forms still work
+  };
+  for (const ExtraCase& c : cases) {
+    KeyDecoder d;
+    d.setExtraKeys(keys);
+    d.feed(c.bytes, 0);
+    std::vector<KeyWord> got;
+    while (KeyWord k = d.next(1000)) got.push_back(k);
+    EXPECT_EQ(got, c.keys) << testing::PrintToString(std::string(c.bytes));
+  }
+  // Split over two reads: the first part waits for the rest.
+  KeyDecoder d;
+  d.setExtraKeys(keys);
+  d.feed("\x1B[21", 0);
+  EXPECT_EQ(d.next(10), 0);
+  d.feed(",~", 20);
+  EXPECT_EQ(d.next(20), 0x4400);
+
+  EXPECT_TRUE(isKnownTerminal("xterm-256color"));
+  EXPECT_TRUE(isKnownTerminal("tmux-256color"));
+  EXPECT_FALSE(isKnownTerminal("vt52"));
+}
+
 TEST(KeyDecoder, RandomBytesNeverHangOrLeaveBytesHeld) {
   std::mt19937 rng(437);
   std::uniform_int_distribution<int> byte(0, 255);
