@@ -239,6 +239,21 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::enter() {
+  // The record the signal handlers restore from is filled before the
+  // terminal changes, so that a signal in between still finds it. The
+  // screen is cleared first: on the alternate screen that is invisible, on a
+  // terminal without one (the Linux console) it leaves no screen behind. A
+  // signal may cut a frame in the middle of an escape sequence: CAN ends
+  // whatever sequence the terminal is parsing before the ones that follow.
+  const std::string leave = "\x18\x1B[0m\x1B[2J\x1B[H" + writer_.leaveSequence();
+  gRestore.active = 0;
+  gRestore.fd = out_;
+  gRestore.saved = saved_;
+  gRestore.leaveLength = std::min(leave.size(), sizeof gRestore.leave);
+  std::memcpy(gRestore.leave, leave.data(), gRestore.leaveLength);
+  gRestore.suspended = 0;
+  gRestore.active = 1;
+
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -248,20 +263,6 @@ void TerminalConsole::enter() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(in_, TCSANOW, &raw);
-
-  // The record the signal handlers restore from, filled before the
-  // terminal changes so that a signal in between still finds it.
-  // The screen is cleared first: on the alternate screen that is invisible,
-  // on a terminal without one (the Linux console) it leaves no screen behind.
-  // A signal may cut a frame in the middle of an escape sequence: CAN ends
-  // whatever sequence the terminal is parsing before the ones that follow.
-  const std::string leave = "\x18\x1B[0m\x1B[2J\x1B[H" + writer_.leaveSequence();
-  gRestore.fd = out_;
-  gRestore.saved = saved_;
-  gRestore.leaveLength = std::min(leave.size(), sizeof gRestore.leave);
-  std::memcpy(gRestore.leave, leave.data(), gRestore.leaveLength);
-  gRestore.active = 1;
-  gRestore.suspended = 0;
 
   writeAll(AnsiWriter::enterSequence());
   writer_.invalidate();
@@ -292,6 +293,7 @@ void TerminalConsole::resume() {
 void TerminalConsole::setColour(bool colour) {
   colour_ = colour;
   writer_.setColour(colour);
+  repaint();
 }
 
 void TerminalConsole::present(const TextScreen& screen) {
