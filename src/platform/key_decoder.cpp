@@ -240,8 +240,6 @@ ParseStatus parseSequence(std::string_view bytes, size_t start, Sequence& seq) {
   return ParseStatus::kNeedMore;
 }
 
-KeyDecode decodeCsi(std::string_view bytes, TerminalKind kind, bool final, bool inPaste);
-
 // ESC [ ... : keys, paste brackets, and terminal replies to swallow.
 KeyDecode decodeCsi(std::string_view bytes, TerminalKind kind, bool final, bool inPaste) {
   // The Linux console's F1-F5: ESC [ [ A ... ESC [ [ E.
