@@ -440,7 +440,9 @@ void TakeoffComputation::maximumTemperature(const std::vector<int>& order) {
 
 float TakeoffComputation::climbLimit(const FlapBlock& f, int& error) {
   loadTakeoffMatrix(m_, f.climbLimit);
-  m_.targetX = static_cast<float>(q_.elevation);
+  // An airport below the chart's lowest elevation (below sea level) reads
+  // the lowest elevation, as the distance charts do.
+  m_.targetX = std::max(static_cast<float>(q_.elevation), m_.X[1]);
   float lowest = m_.Y[1];
   for (int i = 1; i <= m_.ny; ++i) lowest = std::min(lowest, m_.Y[i]);
   m_.targetY = std::max(T_, lowest);
