@@ -70,7 +70,7 @@ TEST_F(MemwindTest, ScrollingTwelveEntriesInTenRows) {
   r = run(lists, 12, 10, 1);
   EXPECT_EQ(r.entry, 12);
   EXPECT_EQ(shownRow(1), "ENTRY 3     ");
-  EXPECT_EQ(ctx.screen.at(3 + 10, 11).attr, 0x0D);
+  EXPECT_EQ(console.shown().at(3 + 10, 11).attr, 0x0D);
   // PgDn from the top: 11 and 12 above eight blank rows, 11 highlighted; a
   // second PgDn beeps and only moves the highlight back to the first row.
   int before = console.beeps();
