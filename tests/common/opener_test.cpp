@@ -255,6 +255,18 @@ TEST(OpenFile, OtherErrorsEndInTheFatalErrorScreen) {
   EXPECT_FALSE(s.screen.cursorHidden());
 }
 
+TEST(OpenFile, TestnetTracesEveryOpenOnThePrinter) {
+  TempDir dir;
+  Services s;
+  s.files.printerPort(1).setDestination(PrintDestination{PrintDestination::Kind::File, {}, "TRACE.PRN"});
+  s.config.commandLine = "TESTNET";
+  std::string name = "AIRPORTS.DAT", status;
+  OPENFILE(s.oc, "r", 2, name, 100, 3, status);
+  name = "FORM2.SEQ";
+  OPENFILE(s.oc, "O", 3, name, 0, 20, status);
+  EXPECT_EQ(readFile("TRACE.PRN"), "AIRPORTS.DAT 3 0 R 2\r\nFORM2.SEQ 0 2 O 3\r\n");
+}
+
 TEST(Inchar, IgnoresExtendedKeysBeepsAtOthersAndShowsTheAnswer) {
   Services s;
   s.console.pushKeys({0x3B00 /* F1 */, 0x1E61 /* a */, 0x1579 /* y */});
