@@ -329,6 +329,22 @@ TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
   EXPECT_TRUE(ran[1].second);  // an interactive shell
 }
 
+TEST_F(KeyLayerTest, AltSRunsTheCommandThroughTheUsersShell) {
+  // On a terminal the shell would wait for Enter after the command.
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "needs to run without a terminal";
+  Run r;
+  r.console.pushKeys({kAltS});
+  r.console.pushText("echo Hi >hi.txt");
+  r.console.pushKeys({kEnter, kZ});
+  EXPECT_EQ(getKey(r), 0);
+  EXPECT_EQ(r.console.suspends(), 1);
+  std::ifstream in("hi.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "Hi");
+  EXPECT_EQ(r.console.pendingKeys(), 0u);  // z answered the any-key prompt
+}
+
 TEST_F(KeyLayerTest, ShellGetsTheCommandAsOneArgument) {
   // Quotes, semicolons and dollar signs reach the user's shell untouched.
   ShellRequest req;
