@@ -1,5 +1,6 @@
 #include "common/sort.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ void pleaseWait(PromptIo& io) {
 using Key = std::vector<uint8_t>;
 
 // The on-disk sort's view of the file: keys and swaps by record number.
+// Key reads go through a small cache of file blocks, since the partition
+// walks the file from both ends one record at a time; swaps write through to
+// the file at once and into any cached block they touch, so the file is
+// complete and current after every swap.
 class DiskRecords {
  public:
   DiskRecords(SortContext& sc, int fileNumber, int recordLength, int keyPosition, int keyLength)
@@ -38,6 +43,15 @@ class DiskRecords {
   Key key(int32_t record) {
     Key k(static_cast<size_t>(keyLength_));
     int64_t pos = static_cast<int64_t>(record - 1) * recordLength_ + (keyPosition_ - 1);
+    int64_t block = pos / kBlockSize;
+    if ((pos + keyLength_ - 1) / kBlockSize == block) {
+      const Block& b = cached(block);
+      size_t offset = static_cast<size_t>(pos - block * kBlockSize);
+      size_t have = offset < b.bytes.size() ? std::min(k.size(), b.bytes.size() - offset) : 0;
+      std::memcpy(k.data(), b.bytes.data() + offset, have);
+      std::memset(k.data() + have, 0, k.size() - have);
+      return k;
+    }
     size_t got = sc_.files.readAt(file_, pos, k.data(), k.size());
     std::memset(k.data() + got, 0, k.size() - got);
     return k;
@@ -48,6 +62,8 @@ class DiskRecords {
     sc_.files.getRecord(file_, r2, b_.data());
     sc_.files.putRecord(file_, r1, b_.data());
     sc_.files.putRecord(file_, r2, a_.data());
+    updateCache(r1, b_);
+    updateCache(r2, a_);
     ++swaps_;
     if (swaps_ % 10 == 0) {
       writeAt(sc_.io.screen(), 25, 58, sc_.io.colour(1), numText(swaps_));
@@ -55,9 +71,44 @@ class DiskRecords {
     }
   }
 
-  long swaps() const { return swaps_; }
-
  private:
+  static constexpr int64_t kBlockSize = 8192;
+  static constexpr size_t kBlocks = 32;
+  struct Block {
+    int64_t index = -1;
+    std::vector<uint8_t> bytes;  // as much of the block as the file holds
+  };
+
+  const Block& cached(int64_t index) {
+    for (Block& b : cache_)
+      if (b.index == index) return b;
+    Block* victim;
+    if (cache_.size() < kBlocks) {
+      victim = &cache_.emplace_back();
+    } else {
+      victim = &cache_[next_];
+      next_ = (next_ + 1) % kBlocks;
+    }
+    Block& b = *victim;
+    b.index = index;
+    b.bytes.resize(static_cast<size_t>(kBlockSize));
+    b.bytes.resize(sc_.files.readAt(file_, index * kBlockSize, b.bytes.data(), b.bytes.size()));
+    return b;
+  }
+
+  void updateCache(int32_t record, const Key& bytes) {
+    int64_t start = static_cast<int64_t>(record - 1) * recordLength_;
+    int64_t end = start + recordLength_;
+    for (Block& b : cache_) {
+      if (b.index < 0) continue;
+      int64_t bs = b.index * kBlockSize, be = bs + static_cast<int64_t>(b.bytes.size());
+      int64_t from = std::max(start, bs), to = std::min(end, be);
+      if (from < to)
+        std::memcpy(b.bytes.data() + (from - bs), bytes.data() + (from - start),
+                    static_cast<size_t>(to - from));
+    }
+  }
+
   SortContext& sc_;
   int file_;
   int recordLength_;
@@ -65,6 +116,8 @@ class DiskRecords {
   int keyLength_;
   Key a_, b_;
   long swaps_ = 0;
+  std::vector<Block> cache_;
+  size_t next_ = 0;
 };
 
 bool escWaiting(PromptIo& io) {
