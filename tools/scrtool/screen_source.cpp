@@ -228,6 +228,8 @@ class Parser {
     int width = w.size() == 4 ? number(w[3], 1, kCols, "width") : 0;
     size_t startLine = next_;
     std::vector<std::vector<uint8_t>> art = barLines();
+    size_t afterArt = next_;
+    next_ = startLine;  // faults of the block's shape name its directive
     if (art.empty()) fail("text block without '|' lines");
     for (const auto& l : art) width = std::max(width, static_cast<int>(l.size()));
     if (row + static_cast<int>(art.size()) - 1 > kRows) fail("text block runs past row 25");
@@ -235,6 +237,7 @@ class Parser {
       fail("text block runs past column 80 (it is " + std::to_string(width) + " wide from column " +
            std::to_string(col) + ")");
 
+    next_ = afterArt;
     std::vector<std::vector<uint8_t>> map;
     if (next_ < lines_.size() && words(lines_[next_]) == std::vector<std::string>{"map"}) {
       ++next_;
@@ -252,7 +255,7 @@ class Parser {
         }
         auto it = keys_.find(key);
         if (it == keys_.end()) {
-          next_ = startLine + art.size() + 1 + i + 1;
+          next_ = afterArt + 1 + i + 1;
           fail(std::string("colour key '") + key + "' is not defined");
         }
         if (it->second)
