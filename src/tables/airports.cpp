@@ -51,9 +51,13 @@ int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
   }
 }
 
-void APPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) { INDEXPUT(ctx, slot, mode, r); }
+void APPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) {
+  INDEXPUT(ctx, slot, mode, r);
+}
 
-void APDROP(Context& ctx, TableSlot& slot, int32_t r) { INDEXDROP(ctx, slot, r); }
+void APDROP(Context& ctx, TableSlot& slot, int32_t r) {
+  INDEXDROP(ctx, slot, r);
+}
 
 void installAirportHooks(TableSlot& slot) {
   slot.hooks.afterWrite = [](Context& ctx, TableSlot& s, int mode, int32_t r) { APPUT(ctx, s, mode, r); };

@@ -21,13 +21,17 @@ namespace tavo {
 class FileTable;
 
 // True when a record (its first byte) marks an empty record.
-inline bool emptyRecordByte(uint8_t first) { return first == 0 || first == 26; }
+inline bool emptyRecordByte(uint8_t first) {
+  return first == 0 || first == 26;
+}
 
 // The number of the last used record of an open record file (0 when empty).
 int32_t LASTREC(FileTable& files, int fileNumber, int recordLength);
 
 // The program's one work buffer (common/work_buffer.h): its size in bytes.
-inline int WORKBUFFER(WorkBuffer& wb) { return static_cast<int>(wb.size()); }
+inline int WORKBUFFER(WorkBuffer& wb) {
+  return static_cast<int>(wb.size());
+}
 
 // Moves records first..last up by shift (shift > 0, opening a gap at first;
 // record first keeps its old content) or down (shift < 0, closing the gap

@@ -8,6 +8,8 @@
 #include "platform/bytes.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
+#include "toolkit/startup.h"
+#include "toolkit/video.h"
 
 namespace tavo {
 
@@ -18,19 +20,17 @@ constexpr size_t kKeyListLimit = 64536;  // the key list is one block of at most
 
 // Opens a file of a table through OPENFILE: random access, always shared.
 void openShared(Context& ctx, int fileNumber, std::string name, int recordLength) {
-  ConsolePromptIo io(ctx.screen, ctx.console);
+  ContextPromptIo io(ctx);
   OpenContext oc{ctx.files, ctx.config, io};
   std::string drive;
   OPENFILE(oc, "R", fileNumber, name, recordLength, 4, drive);
 }
 
-void pleaseWait(Context& ctx) {
-  putText(ctx.screen, 25, 69, " Please Wait", ctx.console.hasColour() ? 0x84 : 0x8F);
-}
-
 }  // namespace
 
-int TableSlot::keyWidth() const { return place(def.keyField).width; }
+int TableSlot::keyWidth() const {
+  return place(def.keyField).width;
+}
 
 const FieldPlace& TableSlot::place(int h) const {
   static const FieldPlace kNone{};
@@ -42,7 +42,8 @@ std::string TableSlot::field(const std::vector<uint8_t>& record, int h) const {
   const FieldPlace& p = place(h);
   size_t end = std::min(record.size(), static_cast<size_t>(p.offset + p.width));
   if (static_cast<size_t>(p.offset) >= end) return std::string(static_cast<size_t>(p.width), ' ');
-  return std::string(reinterpret_cast<const char*>(record.data()) + p.offset, end - static_cast<size_t>(p.offset));
+  return std::string(reinterpret_cast<const char*>(record.data()) + p.offset,
+                     end - static_cast<size_t>(p.offset));
 }
 
 void TableSlot::setField(std::vector<uint8_t>& record, int h, const std::string& text) const {
@@ -145,7 +146,7 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
   }
   if (rebuild || slot.keyList[0] == 0) {
     putText(ctx.screen, 25, 1, padTo("Reading codes and creating index.", 80), colourEntry(ctx, 1));
-    pleaseWait(ctx);
+    PLEASEWAIT(ctx);
     ctx.console.present(ctx.screen);
     std::fill(slot.keyList.begin(), slot.keyList.end(), 0);
     const FieldPlace& kp = slot.place(slot.def.keyField);

@@ -52,17 +52,17 @@ struct TableSlot {
   TableDef def;
   std::vector<FieldPlace> places;  // fields 1..n at places[0..n-1]
   int fileNumber = 0;
-  int indexFileNumber = 0;         // used while the index file is open
-  std::string dataName;            // "AIRPORTS.DAT"
+  int indexFileNumber = 0;  // used while the index file is open
+  std::string dataName;     // "AIRPORTS.DAT"
   TableHooks hooks;
-  std::vector<uint8_t> keyList;    // empty: no list allocated
+  std::vector<uint8_t> keyList;  // empty: no list allocated
   // First slot of each key of the loaded list, so that a look-up need not
   // scan the whole list; rebuilt whenever the list is loaded.
   std::unordered_map<std::string, int32_t> keySlots;
   bool keySlotsValid = false;
   int32_t keyCount = 0;  // keys before the terminating slot
   bool crewProgram = false;
-  bool lockWrites = true;          // hold the table's write lock for the editor's write step
+  bool lockWrites = true;  // hold the table's write lock for the editor's write step
 
   std::string indexName() const { return def.name + ".IDX"; }
   std::string changeName() const { return def.name + ".CHG"; }

@@ -133,9 +133,12 @@ TableDef crewTableDef(int tableNumber) {
       d.keyHeading = "CLIENT ID";
       d.sortHeading = "CLIENT NAME";
       d.options = "6789";
-      d.prompts = {{"L0", "Enter Company Code: "},         {"L1", "Enter Company Name for \\1: "},
-                   {"L1", "Enter Primary Contact: "},      {"L1", "Enter Contact Phone Number: "},
-                   {"L16", "Does This Client Require a Co-Pilot: "}, {"L1", ""}};
+      d.prompts = {{"L0", "Enter Company Code: "},
+                   {"L1", "Enter Company Name for \\1: "},
+                   {"L1", "Enter Primary Contact: "},
+                   {"L1", "Enter Contact Phone Number: "},
+                   {"L16", "Does This Client Require a Co-Pilot: "},
+                   {"L1", ""}};
       break;
     case table_no::kAircraft:
       d = aircraftBase();

@@ -23,16 +23,16 @@ struct TablePrompt {
 };
 
 struct TableDef {
-  std::string name;            // base of the file names
+  std::string name;  // base of the file names
   std::string dataExt = ".DAT";
   int recordLength = 0;
-  std::vector<int> widths;     // field widths from byte 1
-  bool indexed = false;        // keeps a key index (.IDX) and key list
+  std::vector<int> widths;  // field widths from byte 1
+  bool indexed = false;     // keeps a key index (.IDX) and key list
   int listTop = 0, listLeft = 0, listHeight = 0;
-  int listFields = 0;          // each list line shows fields 1..listFields
-  int lookupEcho = 0;          // fields 2..lookupEcho shown beside a form field after a look-up
+  int listFields = 0;  // each list line shows fields 1..listFields
+  int lookupEcho = 0;  // fields 2..lookupEcho shown beside a form field after a look-up
   int dataFields = 0;
-  int promptCount = 0;         // fields 1..promptCount asked by the editor
+  int promptCount = 0;  // fields 1..promptCount asked by the editor
   int keyField = 1;
   int sortField = 1;
   std::string keyHeading, sortHeading, helpLine, options;

@@ -9,16 +9,13 @@
 #include "common/numbers.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
+#include "toolkit/video.h"
 
 namespace tavo {
 
 namespace {
 
 constexpr int kAdd = 3, kDelete = 4, kRevise = 5;
-
-void pleaseWait(Context& ctx) {
-  putText(ctx.screen, 25, 69, " Please Wait", ctx.console.hasColour() ? 0x84 : 0x8F);
-}
 
 void writeRow(Context& ctx, int row, const std::string& text, int entry) {
   putText(ctx.screen, row, 1, padTo(text, kScreenCols), colourEntry(ctx, entry));
@@ -27,25 +24,6 @@ void writeRow(Context& ctx, int row, const std::string& text, int entry) {
 int readKey(Context& ctx) {
   std::string keyText;
   return GETKEY(ctx, keyText);
-}
-
-void drawFrame(Context& ctx, int top, int left, int bottom, int right, uint8_t attr) {
-  TextScreen& s = ctx.screen;
-  auto put = [&](int r, int c, uint8_t ch) {
-    if (r >= 1 && r <= kScreenRows && c >= 1 && c <= kScreenCols) s.at(r, c) = Cell{ch, attr};
-  };
-  put(top, left, 218);
-  put(top, right, 191);
-  put(bottom, left, 192);
-  put(bottom, right, 217);
-  for (int c = left + 1; c < right; ++c) {
-    put(top, c, 196);
-    put(bottom, c, 196);
-  }
-  for (int r = top + 1; r < bottom; ++r) {
-    put(r, left, 179);
-    put(r, right, 179);
-  }
 }
 
 // The text of a record's list line: list fields joined by single blanks, or
@@ -71,7 +49,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
   size_t width = 0;
   for (int h = 1; h <= d.listFields; ++h) width += static_cast<size_t>(slot.place(h).width) + (h > 1 ? 1 : 0);
   const int top = d.listTop, left = d.listLeft;
-  drawFrame(ctx, top - 1, left - 1, top + height, left + static_cast<int>(width), colourEntry(ctx, 7));
+  BOXSINGLE(ctx, top - 1, left - 1, top + height, left + static_cast<int>(width), colourEntry(ctx, 7));
 
   std::string search;
   std::string locate;
@@ -139,8 +117,8 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
       errorBeep(ctx);
       continue;
     }
-    if ((k == key::kDown && cur >= last) || (k == key::kUp && cur <= 1) ||
-        (k == key::kPgDn && cur >= last) || (k == key::kPgUp && cur <= 1)) {
+    if ((k == key::kDown && cur >= last) || (k == key::kUp && cur <= 1) || (k == key::kPgDn && cur >= last) ||
+        (k == key::kPgUp && cur <= 1)) {
       errorBeep(ctx);
       continue;
     }
@@ -179,7 +157,8 @@ std::string TABLEWIN(Context& ctx, TableSlot& slot, int32_t& current) {
   do {
     writeRow(ctx, 25,
              slot.def.helpLine.empty()
-                 ? "TABLE HELP:  F1/F10=END HELP  F2/ENTER=SELECT  F3=ADD  F4=DELETE  F5=REVISE" + std::string(5, ' ')
+                 ? "TABLE HELP:  F1/F10=END HELP  F2/ENTER=SELECT  F3=ADD  F4=DELETE  F5=REVISE" +
+                       std::string(5, ' ')
                  : slot.def.helpLine,
              1);
     k = PICKLIST(ctx, slot, chosen, current);
@@ -268,7 +247,7 @@ std::string promptText(const TableSlot& slot, int h, const std::vector<std::stri
 // records from 1 to the first empty one.
 bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
   writeRow(ctx, 25, "Searching for " + slot.def.keyHeading, 1);
-  pleaseWait(ctx);
+  PLEASEWAIT(ctx);
   ctx.console.present(ctx.screen);
   KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(ctx, slot, key) : KeyCheck::kUndecided;
   if (c != KeyCheck::kUndecided) return c == KeyCheck::kFound;
@@ -306,7 +285,8 @@ int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>
 }
 
 void removeUnlocked(Context& ctx, TableSlot& slot, int32_t r) {
-  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, r + 1, -1, ctx.files.workBuffer());
+  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, r + 1, -1,
+          ctx.files.workBuffer());
   if (slot.hooks.afterDelete) slot.hooks.afterDelete(ctx, slot, r);
 }
 
@@ -338,7 +318,8 @@ restart:
     const int type = promptType(code);
     std::string prompt = promptText(slot, h, entries);
     if (writeLines) {
-      writeRow(ctx, 25, " Type Entry and Press ENTER.   Use shift/TAB for prev entry.  Press F10 to QUIT ", 1);
+      writeRow(ctx, 25, " Type Entry and Press ENTER.   Use shift/TAB for prev entry.  Press F10 to QUIT ",
+               1);
       writeRow(ctx, 24, prompt, 10);
     }
     FormStyle style = ctx.fields.style;
@@ -425,11 +406,12 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
     return false;
   }
   writeRow(ctx, 24, "Inserting New Data.", 10);
-  pleaseWait(ctx);
+  PLEASEWAIT(ctx);
   ctx.console.present(ctx.screen);
 
   std::vector<uint8_t> rec = revise ? old : std::vector<uint8_t>(static_cast<size_t>(d.recordLength), ' ');
-  for (int h = 1; h <= std::min(d.dataFields, fields); ++h) slot.setField(rec, h, entries[static_cast<size_t>(h - 1)]);
+  for (int h = 1; h <= std::min(d.dataFields, fields); ++h)
+    slot.setField(rec, h, entries[static_cast<size_t>(h - 1)]);
   if (!revise) rec.back() = ' ';
 
   {
@@ -510,7 +492,9 @@ void installFormLookups(Context& ctx, TableSlots& slots) {
   };
 }
 
-bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current) { return addOrRevise(ctx, slot, current, false); }
+bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current) {
+  return addOrRevise(ctx, slot, current, false);
+}
 
 bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current) {
   return addOrRevise(ctx, slot, current, true);
@@ -541,7 +525,7 @@ bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current) {
   bool changed = false;
   if (answer == 'Y') {
     writeRow(ctx, 24, "Deleting " + sortText + " from file.          ", 10);
-    pleaseWait(ctx);
+    PLEASEWAIT(ctx);
     ctx.console.present(ctx.screen);
     std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
     int32_t r = relocate(ctx, slot, current, key);

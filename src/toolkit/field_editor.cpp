@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/context.h"
+#include "toolkit/video.h"
 
 namespace tavo {
 
@@ -32,26 +33,20 @@ std::string trimBlanks(std::string_view text) {
   return std::string(text.substr(b, e - b + 1));
 }
 
-void errorBeep(Context& ctx) { ctx.console.beep(); }
+void errorBeep(Context& ctx) {
+  ERRORBEEP(ctx);
+}
 
 void showCursor(Context& ctx) {
-  int s = ctx.console.hasColour() ? 6 : 12;
-  ctx.screen.cursorStart = s;
-  ctx.screen.cursorEnd = s + 1;
+  CURSORON(ctx);
 }
 
 void hideCursor(Context& ctx) {
-  ctx.screen.cursorStart = 14;
-  ctx.screen.cursorEnd = 0;
+  CURSOROFF(ctx);
 }
 
 uint8_t colourEntry(const Context& ctx, int entry) {
-  static constexpr uint8_t kColour[18] = {0,    0x1F, 0x02, 0x4F, 0x0E, 0x1E, 0x0D, 0x1F, 0x84,
-                                          0x1E, 0x0E, 0x06, 0x0E, 0x0B, 0x0C, 0x0E, 0x03, 0x07};
-  static constexpr uint8_t kMono[18] = {0,    0x70, 0x07, 0x0F, 0x0F, 0x70, 0x0F, 0x70, 0x8F,
-                                        0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x0F};
-  if (entry < 1 || entry > 17) return 0x07;
-  return ctx.console.hasColour() ? kColour[entry] : kMono[entry];
+  return ctx.colours.attr(entry);
 }
 
 SavedCells::SavedCells(const TextScreen& screen, int top, int left, int bottom, int right)
@@ -80,9 +75,15 @@ TypeCode splitType(float type) {
 
 namespace {
 
-bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool isOneOf(uint8_t c, std::string_view set) { return set.find(static_cast<char>(c)) != std::string_view::npos; }
-bool isNationalLetter(uint8_t c) { return (c >= 128 && c <= 165) || (c >= 224 && c <= 239); }
+bool isDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+bool isOneOf(uint8_t c, std::string_view set) {
+  return set.find(static_cast<char>(c)) != std::string_view::npos;
+}
+bool isNationalLetter(uint8_t c) {
+  return (c >= 128 && c <= 165) || (c >= 224 && c <= 239);
+}
 
 }  // namespace
 
@@ -93,11 +94,20 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
     // The national lower-case letters become their capitals.
     switch (c) {
-      case 129: c = 154; break;
-      case 132: c = 142; break;
-      case 148: c = 153; break;
-      case 164: c = 165; break;
-      default: break;
+      case 129:
+        c = 154;
+        break;
+      case 132:
+        c = 142;
+        break;
+      case 148:
+        c = 153;
+        break;
+      case 164:
+        c = 165;
+        break;
+      default:
+        break;
     }
   }
   stored = c;
@@ -177,7 +187,8 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
     int k = GETKEY(ctx, keyText);
     if (k == key::kEnter || k == key::kTab) {
       if (edited && !req.keepRest && pos <= len) {
-        value.replace(static_cast<size_t>(pos - 1), std::string::npos, static_cast<size_t>(len - pos + 1), ' ');
+        value.replace(static_cast<size_t>(pos - 1), std::string::npos, static_cast<size_t>(len - pos + 1),
+                      ' ');
       }
       break;
     }
@@ -240,7 +251,8 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
       return -k;
     }
     uint8_t stored = 0;
-    bool ok = pos <= len && acceptChar(t, style.crewProgram, style.decimalPoint, static_cast<uint8_t>(k), stored);
+    bool ok =
+        pos <= len && acceptChar(t, style.crewProgram, style.decimalPoint, static_cast<uint8_t>(k), stored);
     if (!ok) {
       errorBeep(ctx);
       continue;

@@ -6,9 +6,8 @@
 // end code that says which key left the field; the form engine (forms.h) acts
 // on it. Other dialogs (the DOS command line, the table editor) call it alone.
 //
-// Also here: the few screen helpers the form code shares (writing a text into
-// the cells, saving and restoring a row) and the colour-scheme defaults the
-// form engine uses until a program installs its own.
+// Also here: the few screen helpers the form, table and list code share
+// (writing a text into the cells, saving and restoring a rectangle).
 #pragma once
 
 #include <cstdint>
@@ -79,10 +78,10 @@ void drawField(Context& ctx, const FormStyle& style, int row, int col, std::stri
 void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr);
 std::string padTo(std::string_view text, size_t width);  // blank-padded or cut
 std::string trimBlanks(std::string_view text);           // leading and trailing blanks (32 only)
-void errorBeep(Context& ctx);
-void showCursor(Context& ctx);  // the normal cursor
-void hideCursor(Context& ctx);
-// The attribute of colour scheme entry 1-17 for the display in use.
+void errorBeep(Context& ctx);                            // ERRORBEEP
+void showCursor(Context& ctx);                           // CURSORON: the normal cursor
+void hideCursor(Context& ctx);                           // CURSOROFF
+// The attribute of colour scheme entry 1-17 of the running program.
 uint8_t colourEntry(const Context& ctx, int entry);
 
 // A saved rectangle of cells, put back by restore().

@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "toolkit/calendar.h"
 #include "toolkit/context.h"
+#include "toolkit/help.h"
 
 namespace tavo {
 
@@ -70,7 +71,9 @@ void writeRow(Context& ctx, int row, const std::string& text, uint8_t attr) {
   putText(ctx.screen, row, 1, padTo(text, kScreenCols), attr);
 }
 
-bool isBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+bool isBlank(const std::string& s) {
+  return s.find_first_not_of(' ') == std::string::npos;
+}
 
 // The control character at 1-based position pos, 0 when the string is shorter.
 char controlAt(const FieldTable& ft, int pos) {
@@ -443,7 +446,11 @@ int formRun(Context& ctx, int mode, int& current) {
     if (freshLines) writeRow(ctx, kScreenRows, ft.instruction, colourEntry(ctx, 1));
     if (freshLines && !prompt.empty()) {
       if (prompt[0] == '&') {
-        if (ft.hooks.loadScreen) ft.hooks.loadScreen(ctx, prompt.substr(1));
+        if (ft.hooks.loadScreen) {
+          ft.hooks.loadScreen(ctx, prompt.substr(1));
+        } else {
+          LOADSCREEN(ctx, prompt.substr(1));
+        }
       } else {
         writeRow(ctx, kScreenRows - 1, prompt, colourEntry(ctx, 10));
       }

@@ -48,7 +48,8 @@ struct FormHooks {
   // Called before ending on a function key whose control character is "0".
   std::function<void(Context&, int exitCode)> saveHook;
   // After a field passed its check: field number, its number, its text, mode, result.
-  std::function<void(Context&, int field, float number, const std::string& text, int mode, bool ok)> afterField;
+  std::function<void(Context&, int field, float number, const std::string& text, int mode, bool ok)>
+      afterField;
   // When a field is left, also when nothing changed.
   std::function<void(Context&, int field)> fieldDone;
   // Type 7: finds the code; 1 found, -1 refused, 0 undecided (the table is read).
@@ -68,7 +69,8 @@ struct FormHooks {
   std::function<void(Context&, int field)> afterLookup;
   // Type 11: Alt-D dials the number in the field.
   std::function<void(Context&, const std::string& number)> dial;
-  // Paints the screen file named by a prompt that starts with "&".
+  // Paints the screen file named by a prompt that starts with "&" (empty:
+  // LOADSCREEN).
   std::function<void(Context&, const std::string& name)> loadScreen;
   // Type 4: replaces the calendar pop-up at (row, col); true when a date was
   // chosen into text. Empty: the toolkit's calendar.
@@ -89,11 +91,11 @@ struct FieldTable {
   int count = 0;
   std::array<Field, kMaxFields + 1> field{};  // 1-based; field[0] unused
 
-  std::string instruction;       // row 25 while a field is current
-  std::string control;           // control string (completed from "0000000002")
-  int presetColumn = 0;          // cursor column for the next field edit, then reset
-  bool keepRest = false;         // switches off the Enter rule of the field editor
-  FormStyle style;               // markers, attribute, decimals (from the configuration)
+  std::string instruction;  // row 25 while a field is current
+  std::string control;      // control string (completed from "0000000002")
+  int presetColumn = 0;     // cursor column for the next field edit, then reset
+  bool keepRest = false;    // switches off the Enter rule of the field editor
+  FormStyle style;          // markers, attribute, decimals (from the configuration)
   FormHooks hooks;
   FormLookups lookups;
 

@@ -5,6 +5,7 @@
 
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
+#include "toolkit/video.h"
 
 namespace tavo {
 
@@ -12,7 +13,8 @@ ListTable::ListTable(bool crew)
     : crewProgram(crew),
       lastList(crew ? 7 : 6),
       maxEntries(crew ? 15 : 8),
-      entries(static_cast<size_t>(lastList + 1), std::vector<std::string>(static_cast<size_t>(maxEntries + 1))),
+      entries(static_cast<size_t>(lastList + 1),
+              std::vector<std::string>(static_cast<size_t>(maxEntries + 1))),
       control(static_cast<size_t>(lastList + 1)) {}
 
 std::string& ListTable::at(int list, int entry) {
@@ -21,33 +23,9 @@ std::string& ListTable::at(int list, int entry) {
   return entries[static_cast<size_t>(list)][static_cast<size_t>(entry)];
 }
 
-namespace {
-
-void drawBox(Context& ctx, int top, int left, int bottom, int right, bool dbl, uint8_t attr) {
-  const uint8_t tl = dbl ? 201 : 218, h = dbl ? 205 : 196, tr = dbl ? 187 : 191, v = dbl ? 186 : 179,
-                bl = dbl ? 200 : 192, br = dbl ? 188 : 217;
-  auto put = [&](int r, int c, uint8_t ch) {
-    if (r >= 1 && r <= kScreenRows && c >= 1 && c <= kScreenCols) ctx.screen.at(r, c) = Cell{ch, attr};
-  };
-  put(top, left, tl);
-  put(top, right, tr);
-  put(bottom, left, bl);
-  put(bottom, right, br);
-  for (int c = left + 1; c < right; ++c) {
-    put(top, c, h);
-    put(bottom, c, h);
-  }
-  for (int r = top + 1; r < bottom; ++r) {
-    put(r, left, v);
-    put(r, right, v);
-  }
-}
-
-}  // namespace
-
 void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int width, int count,
-             const std::string& heading, std::string& helpLine, int& outKey, int& outEntry, int sortFlag, int list,
-             int start) {
+             const std::string& heading, std::string& helpLine, int& outKey, int& outEntry, int sortFlag,
+             int list, int start) {
   list = std::clamp(list, 0, lists.lastList);
   count = std::clamp(count, 1, lists.maxEntries);
   height = std::max(1, height);
@@ -77,7 +55,11 @@ void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int 
   outKey = 0;
 
   // 4. Frame, heading and help line.
-  drawBox(ctx, top, left, bottom, right, doubleFrame, colourEntry(ctx, 1));
+  if (doubleFrame) {
+    BOXDOUBLE(ctx, top, left, bottom, right, colourEntry(ctx, 1));
+  } else {
+    BOXSINGLE(ctx, top, left, bottom, right, colourEntry(ctx, 1));
+  }
   if (!heading.empty()) {
     int col = left + static_cast<int>(std::nearbyint((width - static_cast<int>(heading.size()) + 2) / 2.0));
     putText(ctx.screen, top, col, heading, colourEntry(ctx, 9));

@@ -20,10 +20,10 @@ struct Context;
 struct ListTable {
   explicit ListTable(bool crewProgram);
   bool crewProgram;
-  int lastList;    // lists 0..lastList
-  int maxEntries;  // entries 1..maxEntries (entry 0 is not used)
+  int lastList;                                   // lists 0..lastList
+  int maxEntries;                                 // entries 1..maxEntries (entry 0 is not used)
   std::vector<std::vector<std::string>> entries;  // [list][entry]
-  std::vector<std::string> control;                // one per list
+  std::vector<std::string> control;               // one per list
 
   std::string& at(int list, int entry);
 };
@@ -36,7 +36,7 @@ struct ListTable {
 // highlighted entry (Enter, function key), -1 (Esc) or 0 (Left, Right, Tab,
 // Shift-Tab). A sort flag other than 0 first sorts the entries.
 void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int width, int count,
-             const std::string& heading, std::string& helpLine, int& outKey, int& outEntry, int sortFlag, int list,
-             int start);
+             const std::string& heading, std::string& helpLine, int& outKey, int& outEntry, int sortFlag,
+             int list, int start);
 
 }  // namespace tavo

@@ -41,7 +41,7 @@ TEST_F(RecordFileTest, LastRecordWhateverTheFileLength) {
       {{}, 0},
       {{"A", "B", "C", "D", eof}, 4},  // record 5 starts with 26
       {{"A", "B", "C", "D", eof, eof, "", eof, ""}, 4},
-      {{"A", "B", "", "", "", ""}, 2},             // trailing empty records
+      {{"A", "B", "", "", "", ""}, 2},  // trailing empty records
       {{"", "", ""}, 0},
       {{"A", "B", "C"}, 3},
       {{"A"}, 1},
@@ -99,7 +99,7 @@ TEST_F(RecordFileTest, BinarySearchGivesTheInsertPosition) {
   };
   // An equal sort field gives a place among its equals (either keeps the
   // order); a longer search text sorts after its own first characters.
-  const Case cases[] = {{"A", 5, 1}, {"B", 5, 1}, {"C", 5, 2}, {"D", 5, 3},  {"E", 5, 4},
+  const Case cases[] = {{"A", 5, 1}, {"B", 5, 1}, {"C", 5, 2}, {"D", 5, 3}, {"E", 5, 4},
                         {"H", 5, 5}, {"Z", 5, 6}, {"A", 0, 1}, {"Z", 1, 6}, {"B ", 5, 2}};
   for (const Case& c : cases) {
     EXPECT_EQ(BINSRCH(ctx.files, 1, 10, 0, 1, c.search, c.count), c.pos) << c.search << " in " << c.count;

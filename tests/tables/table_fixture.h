@@ -20,8 +20,8 @@
 namespace tavo::test {
 
 // An 80-byte airport record.
-inline std::string airportRecord(const std::string& code, const std::string& city, const std::string& lat = "N 3950.1",
-                                 const std::string& lon = "W 8852.1") {
+inline std::string airportRecord(const std::string& code, const std::string& city,
+                                 const std::string& lat = "N 3950.1", const std::string& lon = "W 8852.1") {
   auto pad = [](std::string s, size_t w) {
     s.resize(w, ' ');
     return s;
@@ -41,7 +41,8 @@ struct RecordingConsole : HeadlessConsole {
   }
   // A test that runs out of keys fails instead of waiting for ever.
   KeyWord pollKey() override {
-    if (pendingKeys() == 0 && ++idlePolls_ > 1000) throw std::runtime_error("waiting for a key nobody presses");
+    if (pendingKeys() == 0 && ++idlePolls_ > 1000)
+      throw std::runtime_error("waiting for a key nobody presses");
     return HeadlessConsole::pollKey();
   }
 

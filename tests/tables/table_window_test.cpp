@@ -27,7 +27,9 @@ struct TableWindowTest : TableFixture {
     return s;
   }
   // The list line of window line i (the text inside the frame).
-  std::string listRow(int i) const { return screenRow(slot.def.listTop + i - 1).substr(slot.def.listLeft - 1, 28); }
+  std::string listRow(int i) const {
+    return screenRow(slot.def.listTop + i - 1).substr(slot.def.listLeft - 1, 28);
+  }
   // Types an airport into the editor: code, city, the coordinates, then
   // Enter through the other four fields.
   void typeAirport(const std::string& code, const std::string& city) {
@@ -42,8 +44,11 @@ struct TableWindowTest : TableFixture {
   }
 };
 
-const std::vector<std::pair<std::string, std::string>> kFive = {
-    {"KATL", "ATLANTA"}, {"KBOS", "BOSTON"}, {"KORD", "CHICAGO"}, {"KSMF", "SACRAMENTO"}, {"KSEA", "SEATTLE"}};
+const std::vector<std::pair<std::string, std::string>> kFive = {{"KATL", "ATLANTA"},
+                                                                {"KBOS", "BOSTON"},
+                                                                {"KORD", "CHICAGO"},
+                                                                {"KSMF", "SACRAMENTO"},
+                                                                {"KSEA", "SEATTLE"}};
 
 TEST_F(TableWindowTest, IncrementalSearchJumpsAndEscClears) {
   open(kFive);
@@ -135,8 +140,8 @@ TEST_F(TableWindowTest, AddInFrontMovesRecordsAndIndex) {
 TEST_F(TableWindowTest, ReviseThatMovesTheRecordKeepsTheOrder) {
   open(kFive);
   // Rename BOSTON (record 2) to TACOMA: it moves to the end.
-  console.pushKey(kEnterKey);       // the code stays
-  console.pushKey(kEscKey);         // blank the city and type the new one
+  console.pushKey(kEnterKey);  // the code stays
+  console.pushKey(kEscKey);    // blank the city and type the new one
   console.pushText("TACOMA");
   for (int i = 0; i < 7; ++i) console.pushKey(kEnterKey);
   int32_t current = 2;
@@ -163,7 +168,8 @@ TEST_F(TableWindowTest, DeleteTheOnlyRecord) {
   EXPECT_EQ(readFile("AIRPORTS.DAT")[0], '\0');
   EXPECT_TRUE(keyListKeys(slot).empty());
   EXPECT_TRUE(indexCodes().empty());
-  EXPECT_NE(console.messages.find("Delete ATLANTA" + std::string(18, ' ') + "from Table (Y/N)?"), std::string::npos);
+  EXPECT_NE(console.messages.find("Delete ATLANTA" + std::string(18, ' ') + "from Table (Y/N)?"),
+            std::string::npos);
   // N keeps the record.
   writeAirports({{"KATL", "ATLANTA"}});
   console.pushText("n");
@@ -226,10 +232,12 @@ TEST(TableEntryFormat, PromptCodesAndCoordinates) {
     bool longitude;
     const char* stored;  // nullptr: refused
   };
-  const Case cases[] = {{"N3950", false, "N 3950.0"},  {"N 3950.1", false, "N 3950.1"}, {"S39501", false, "S 3950.1"},
-                        {"X3950", false, nullptr},     {"", false, nullptr},            {"N0", false, nullptr},
-                        {"W8852", true, "W 8852.0"},   {"W122221", true, "W12222.1"},   {"E3950.", true, "E 3950.0"},
-                        {"N8852", true, nullptr},      {"W19000", true, nullptr},       {"N39A0", false, nullptr}};
+  const Case cases[] = {{"N3950", false, "N 3950.0"},  {"N 3950.1", false, "N 3950.1"},
+                        {"S39501", false, "S 3950.1"}, {"X3950", false, nullptr},
+                        {"", false, nullptr},          {"N0", false, nullptr},
+                        {"W8852", true, "W 8852.0"},   {"W122221", true, "W12222.1"},
+                        {"E3950.", true, "E 3950.0"},  {"N8852", true, nullptr},
+                        {"W19000", true, nullptr},     {"N39A0", false, nullptr}};
   for (const Case& c : cases) {
     std::string text = c.typed;
     bool ok = checkCoordinate(text, c.longitude);

@@ -35,7 +35,9 @@ TEST_F(WorkstationTest, UnlockedStepsLoseARecord) {
     const FieldPlace& sp = w.slot.place(2);
     return BINSRCH(w.ctx.files, 2, 80, sp.offset, sp.width, padTo(city, 24), tableCount(w.ctx, w.slot));
   };
-  auto move = [](Workstation& w, int32_t p) { MOVEREC(w.ctx.files, 2, "AIRPORTS.DAT", 80, p, 1, w.ctx.files.workBuffer()); };
+  auto move = [](Workstation& w, int32_t p) {
+    MOVEREC(w.ctx.files, 2, "AIRPORTS.DAT", 80, p, 1, w.ctx.files.workBuffer());
+  };
   auto write = [](Workstation& w, int32_t p, const std::string& code, const std::string& city) {
     std::string rec = airportRecord(code, city);
     w.ctx.files.putRecord(2, p, reinterpret_cast<const uint8_t*>(rec.data()));
@@ -75,7 +77,8 @@ TEST_F(WorkstationTest, TwoProcessesAddingAtOnceBothLand) {
           // both insert in front of and between each other's records.
           int n = 2 * i + w;
           std::string code = std::string(1, static_cast<char>('A' + w)) + std::to_string(100 + n);
-          std::string city = std::string(1, static_cast<char>('A' + n % 26)) + " CITY " + std::to_string(100 + n);
+          std::string city =
+              std::string(1, static_cast<char>('A' + n % 26)) + " CITY " + std::to_string(100 + n);
           ws.console.pushText(code);
           ws.console.pushKey(0x1C0D);
           ws.console.pushText(city);

@@ -125,7 +125,9 @@ TEST_F(MemwindTest, ProgramsDifferInWhatTheyLeave) {
     console.pushKey(kEnterKey);
     run(lists, 2, 4, 1);
     EXPECT_EQ(console.shown().at(3, 10).ch, 201);
-    EXPECT_EQ(console.line(3).substr(13, 6), "\xCD" "PICK\xCD");
+    EXPECT_EQ(console.line(3).substr(13, 6),
+              "\xCD"
+              "PICK\xCD");
     EXPECT_TRUE(ctx.screen.cells == before.cells);
     // The flight program leaves the shown entries padded to the width.
     EXPECT_EQ(lists.at(1, 1), crew ? "ENTRY 1" : "ENTRY 1     ");
