@@ -178,6 +178,12 @@ bool safeDevicePath(const std::string& path) {
 
 }  // namespace
 
+std::string serialDevice(const Config& config) {
+  DeviceName dev = parseDeviceName(config.serialPort);
+  int n = (dev.number >= 1 && !dev.isPrinter) ? dev.number : 1;
+  return config.serialDevices[static_cast<size_t>(n - 1)];
+}
+
 void readDevices(Config& config, FileTable& files) {
   if (!FileTable::exists("DEVICES.SYS")) return;
   std::ifstream in(resolveDosName("DEVICES.SYS"), std::ios::binary);

@@ -128,6 +128,10 @@ void applySwitches(Config& config);
 // The printer and serial ports from the device map and the port suffix.
 void choosePorts(Config& config);
 
+// The serial device of serialPort (COM1-COM4 as DEVICES.SYS maps them, by
+// default /dev/ttyS0 ...).
+std::string serialDevice(const Config& config);
+
 // Reads DEVICES.SYS (NAME=destination a line) when it exists: printer
 // destinations go to the file table, serial devices to the configuration;
 // a line that cannot be used is added to deviceProblems and ignored.

@@ -25,6 +25,7 @@ int errorForErrno(int err) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case EBADF:
       return kPathFileAccess;
     case EWOULDBLOCK:
       return kPermissionDenied;
@@ -312,7 +313,11 @@ void FileTable::open(int number, std::string_view name, FileMode mode, int recor
       flags |= O_WRONLY | O_CREAT;
       break;
   }
-  int fd = ::open(e->path.c_str(), flags, 0644);
+  int fd = ::open(e->path.c_str(), flags, 0666);
+  // A record file the user may only read is opened for reading, as the
+  // system's random opens fall back to read access; writing to it then fails.
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && (mode == FileMode::Random || mode == FileMode::Binary))
+    fd = ::open(e->path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     // Path not found when the folder part does not exist.

@@ -357,7 +357,7 @@ int COPYFILE(const Config& config, WorkBuffer& workBuffer, std::string_view sour
     ::close(in);
     return dosErrorCode(EWOULDBLOCK);
   }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (out < 0) {
     int err = errno;
     ::close(in);

@@ -129,7 +129,7 @@ int PrinterPort::write(std::string_view bytes) {
     return 0;
   }
   std::string path = resolveDosName(destination_.file);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int err = writeAll(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0 && err == 0) err = errno;

@@ -316,6 +316,9 @@ TEST(Configuration, DevicesFile) {
   EXPECT_EQ(s.files.printerPort(3).destination().kind, PrintDestination::Kind::Spooler);
   EXPECT_EQ(s.files.printerPort(4).destination().queue, "");
   EXPECT_EQ(c.serialDevices[0], "/dev/ttyUSB0");
+  EXPECT_EQ(serialDevice(c), "/dev/ttyUSB0");
+  c.serialPort = "COM3";
+  EXPECT_EQ(serialDevice(c), "/dev/ttyS2");
   EXPECT_EQ(c.serialDevices[1], "/dev/ttyS1");
   EXPECT_EQ(c.serialDevices[2], "/dev/ttyS2");
   ASSERT_EQ(c.deviceProblems.size(), 6u);
