@@ -4,13 +4,13 @@
 #include <array>
 #include <cctype>
 
-#include "common/opener.h"
-#include "common/prompt_io.h"
+#include "common/file_table.h"
 #include "platform/bytes.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
 #include "toolkit/screen_file.h"
+#include "toolkit/startup.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -23,10 +23,8 @@ constexpr size_t kBlockBytes = 500;
 
 // Opens through OPENFILE; answers the name as opened (shortened where it was over-long).
 std::string openWithRecovery(Context& ctx, int fileNumber, std::string name, int recordLength, int kind) {
-  ConsolePromptIo io(ctx.screen, ctx.console);
-  OpenContext oc{ctx.files, ctx.config, io};
   std::string drive;
-  OPENFILE(oc, "R", fileNumber, name, recordLength, kind, drive);
+  OPENFILE(ctx, "R", fileNumber, name, recordLength, kind, drive);
   return name;
 }
 

@@ -214,9 +214,8 @@ TEST_F(HelpTest, ScreenFileOfItsOwnIsPaintedWhenTheLibraryLacksIt) {
   HELPINIT(ctx, "TAVO.HLP", 14);
   EXPECT_TRUE(LOADSCREEN(ctx, "CADMIN1.out"));
   EXPECT_EQ(ctx.screen.at(1, 1), (Cell{'Z', 0x1E}));
-  for (int n = 1; n <= 255; ++n) {
-    if (n != 14) EXPECT_FALSE(ctx.files.isOpen(n)) << n;
-  }  // the screen file is closed again
+  // The screen file is closed again.
+  for (int n = 1; n <= 255; ++n) EXPECT_EQ(ctx.files.isOpen(n), n == 14) << n;
 }
 
 TEST_F(HelpTest, MissingFilesWarnOncePerRun) {
