@@ -255,6 +255,24 @@ TEST(OpenFile, OtherErrorsEndInTheFatalErrorScreen) {
   EXPECT_FALSE(s.screen.cursorHidden());
 }
 
+TEST(OpenFile, PrinterPortIsRetriedOnceWithAColon) {
+  TempDir dir;
+  Services s;
+  s.config.printerPort = "LPT1";
+  s.keys("N ");
+  s.io.onKey = [&](int n) {
+    if (n == 1) {
+      EXPECT_EQ(s.row(25).substr(0, 24), "DEVICE UNAVAILABLE LPT1:");
+    }
+  };
+  std::string name = "LPT1", status;
+  // A printer port cannot be a record file: the open fails as device unavailable.
+  EXPECT_THROW(OPENFILE(s.oc, "R", 3, name, 80, 0, status), ProgramEnd);
+  EXPECT_EQ(s.config.printerPort, "LPT1:");
+  EXPECT_EQ(s.row(9).substr(0, 9), "ERROR: 68");
+  EXPECT_EQ(s.row(10).substr(0, 11), "FILE: LPT1:");
+}
+
 TEST(OpenFile, TestnetTracesEveryOpenOnThePrinter) {
   TempDir dir;
   Services s;
