@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/apd_check.h"
+#include "engine/apd_fixtures.h"
+#include "engine/apd_source.h"
+
+namespace tavo {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const kFixtures[] = {"tj200", "tj200_speed", "tj200_speed1", "tj300", "tj310", "tj400", "tj500", "tj600"};
+
+TEST(ApdSourceTest, DumpOfABuiltFileBuildsTheSameFile) {
+  for (const char* name : kFixtures) {
+    std::vector<uint8_t> built = testing::apdFixtureBytes(name);
+    PerformanceData data;
+    ASSERT_EQ(readPerformanceData(built, data), "") << name;
+    std::string dumped = apdToSource(data);
+    PerformanceData again;
+    ASSERT_EQ(apdFromSource(dumped, again), "") << name;
+    std::vector<uint8_t> rebuilt;
+    ASSERT_EQ(writePerformanceData(again, rebuilt), "") << name;
+    EXPECT_EQ(rebuilt, built) << name;
+    // And the dump of the rebuilt file is the same text.
+    PerformanceData third;
+    ASSERT_EQ(readPerformanceData(rebuilt, third), "");
+    EXPECT_EQ(apdToSource(third), dumped) << name;
+  }
+}
+
+TEST(ApdSourceTest, KeepsValuesTitlesAndChartsOfEveryKind) {
+  PerformanceData data = testing::loadApdFixture("tj400");
+  EXPECT_EQ(data.takeoff.kind(), 4);
+  ASSERT_EQ(data.takeoff.flaps.size(), 1u);
+  const FlapBlock& f = data.takeoff.flaps[0];
+  ASSERT_EQ(f.supplemental.bands.size(), 3u);
+  EXPECT_EQ(f.supplemental.bands[1].elevation, 1000);
+  EXPECT_EQ(f.supplemental.bands[1].chart.columns, (std::vector<int16_t>{12000, 14000, 16000}));
+  EXPECT_EQ(f.bands.bands.size(), 5u);
+  PerformanceData speed = testing::loadApdFixture("tj200_speed");
+  ASSERT_EQ(speed.takeoff.flaps[0].speedIncrease.size(), 2u);
+  const TakeoffChart& t1 = speed.takeoff.flaps[0].speedIncrease[0];
+  EXPECT_EQ(t1.columns, (std::vector<int16_t>{0, 10, 20, 30}));
+  EXPECT_EQ(t1.rowValues, (std::vector<int16_t>{12000, 14000, 16000, 18000}));
+  EXPECT_EQ(t1.values[3][3], 19080);
+  PerformanceData kind3 = testing::loadApdFixture("tj310");
+  EXPECT_EQ(kind3.takeoff.flaps[0].thresholdTemperature, 30);
+  EXPECT_FALSE(kind3.takeoff.flaps[0].supplementalB.values.empty());
+  PerformanceData full = testing::loadApdFixture("tj200");
+  EXPECT_EQ(full.groupAt(kDescentAxis2)->title, "DESCENT NORMAL      ");
+  EXPECT_FLOAT_EQ(full.takeoffFuelAllowance(), 60);
+}
+
+// The fixture source with one change.
+std::string edited(const char* fixture, void (*edit)(Json&)) {
+  Json j = Json::parse(testing::apdFixtureSource(fixture));
+  edit(j);
+  return j.dump();
+}
+
+TEST(ApdSourceTest, RefusesWhatDoesNotFitTheFile) {
+  struct Case {
+    const char* name;
+    void (*edit)(Json&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"takeoff weight beyond a 2-byte integer",
+       [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][0][1] = 40000; },
+       "takeoff.flaps[0].climbLimit.rows[0][1]: 40000 does not fit a 2-byte integer; give the takeoff weights in "
+       "tens of pounds (\"weightUnit\": 10)"},
+      {"band weight beyond a 2-byte integer", [](Json& j) { j["takeoff"]["flaps"][1]["bands"]["weights"][3] = 33000; },
+       "takeoff.flaps[1].bands.weights[3]: 33000 does not fit a 2-byte integer; give the takeoff weights in tens of "
+       "pounds (\"weightUnit\": 10)"},
+      {"distance beyond a 2-byte integer",
+       [](Json& j) { j["takeoff"]["flaps"][0]["bands"]["bands"][0]["rows"][0][2] = 32768; },
+       "takeoff.flaps[0].bands.bands[0].rows[0][2]: 32768 does not fit a 2-byte integer"},
+      {"fractional chart value", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["columns"][1] = 2000.5; },
+       "takeoff.flaps[0].climbLimit.columns[1]: must be a whole number"},
+      {"row of the wrong length", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][2].erase(1); },
+       "takeoff.flaps[0].climbLimit.rows[2]: must hold the row value and 5 values"},
+      {"21 matrix rows", [](Json& j) { for (int i = 0; i < 11; ++i) j["cruiseFuel1"]["values"].push_back(Json::array({1})); },
+       "cruiseFuel1.values: more than 20 rows"},
+      {"16 weights", [](Json& j) { j["climb1"]["weights"] = Json(std::vector<int>(16, 100)); },
+       "climb1.weights: more than 15 entries"},
+      {"title too long", [](Json& j) { j["climb2"]["title"] = "A TITLE LONGER THAN TWENTY"; },
+       "climb2.title: longer than 20 characters"},
+      {"speed tables missing for the code", [](Json& j) { j["takeoff"]["code"] = 11; },
+       "takeoff.flaps[0].speedIncrease: the takeoff data code asks for 1 tables"},
+      {"eleven flap settings",
+       [](Json& j) { for (int i = 0; i < 9; ++i) j["takeoff"]["flaps"].push_back(j["takeoff"]["flaps"][0]); },
+       "takeoff.flaps: more than 10 flap settings"},
+      {"unknown kind", [](Json& j) { j["takeoff"]["code"] = 7; },
+       "takeoff.code: must be 1 to 6 plus 10 for each speed-increase table (at most 2)"},
+      {"header value not a number", [](Json& j) { j["header"]["taxiFuel"] = "150"; }, "header.taxiFuel: must be a number"},
+  };
+  for (const auto& c : cases) {
+    PerformanceData data;
+    EXPECT_EQ(apdFromSource(edited("tj200", c.edit), data), c.error) << c.name;
+  }
+  PerformanceData data;
+  EXPECT_EQ(apdFromSource("{ not json", data), "the source is not valid JSON");
+}
+
+std::vector<ApdFinding> findings(void (*edit)(Json&)) {
+  PerformanceData data;
+  EXPECT_EQ(apdFromSource(edited("tj200", edit), data), "");
+  return checkPerformanceData(data);
+}
+
+bool found(const std::vector<ApdFinding>& all, const std::string& where, const std::string& what) {
+  for (const auto& f : all)
+    if (f.where == where && f.what.find(what) != std::string::npos) return true;
+  return false;
+}
+
+std::string list(const std::vector<ApdFinding>& all) {
+  std::string s;
+  for (const auto& f : all) s += f.where + ": " + f.what + "\n";
+  return s;
+}
+
+TEST(ApdCheckTest, FixturesAreClean) {
+  for (const char* name : kFixtures) {
+    auto all = checkPerformanceData(testing::loadApdFixture(name));
+    EXPECT_TRUE(all.empty()) << name << "\n" << list(all);
+  }
+}
+
+TEST(ApdCheckTest, FindsWhatLooksWrong) {
+  struct Case {
+    const char* name;
+    void (*edit)(Json&);
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"climb time falls with altitude", [](Json& j) { j["climb1"]["time"][4][2] = 3.0; }, "climb1 time",
+       "column 3: row 5 is smaller than the row before"},
+      {"descent fuel lighter than a lighter weight", [](Json& j) { j["descent2"]["fuel"][3][0] = 50; },
+       "descent2 fuel", "row 4: column 2 is larger than the column before"},
+      {"fuel flow hole", [](Json& j) { j["cruiseFuel3"]["values"][3][1] = 0; }, "cruiseFuel3",
+       "no data at row 4 column 2 between cells with data"},
+      {"row typed in the wrong unit",
+       [](Json& j) {
+         for (auto& v : j["cruiseSpeed1"]["values"][4]) v = v.get<double>() * 10;
+       },
+       "cruiseSpeed1", "row 5 is about ten times"},
+      {"altitudes out of order", [](Json& j) { j["cruiseFuel1"]["altitudes"][3] = 120; }, "cruiseFuel1 altitudes",
+       "axis values must increase"},
+      {"empty slot inside the weights", [](Json& j) { j["climb2"]["weights"][1] = 0; }, "climb2 weights",
+       "empty slot 2 inside the axis"},
+      {"takeoff weight wrapped round", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][1][2] = -30536; },
+       "takeoff flap 1 climbLimit", "weight unit 10"},
+      {"maximum takeoff weight beyond the charts' unit", [](Json& j) { j["header"]["maxTakeoffWeight"] = 40000; },
+       "header maxTakeoffWeight", "use weight unit 10"},
+      {"climb limit rises with temperature",
+       [](Json& j) { j["takeoff"]["flaps"][1]["climbLimit"]["rows"][3][1] = 18000; }, "takeoff flap 2 climbLimit",
+       "column 1: row 4 is larger than the row before"},
+      {"distance hole", [](Json& j) { j["takeoff"]["flaps"][0]["bands"]["bands"][2]["rows"][2][2] = 0; },
+       "takeoff flap 1 bands band 3", "no data at row 3 column 2"},
+  };
+  for (const auto& c : cases) {
+    auto all = findings(c.edit);
+    EXPECT_TRUE(found(all, c.where, c.what)) << c.name << "\n" << list(all);
+  }
+}
+
+// The program itself, when it has been built beside the tests.
+TEST(ApdtoolProgramTest, BuildDumpAndCheck) {
+  const std::filesystem::path tool = std::filesystem::path(TAVO_BINARY_DIR) / "apdtool";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "apdtool not built";
+  const auto dir = std::filesystem::temp_directory_path() / ("apdtool_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string src = std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/tj200.json";
+  auto sh = [](const std::string& cmd) { return WEXITSTATUS(std::system(cmd.c_str())); };
+  const std::string t = tool.string(), d = dir.string();
+  EXPECT_EQ(sh(t + " build " + src + " " + d + "/A.APD"), 0);
+  EXPECT_EQ(sh(t + " dump " + d + "/A.APD > " + d + "/a.json"), 0);
+  EXPECT_EQ(sh(t + " build " + d + "/a.json " + d + "/B.APD"), 0);
+  EXPECT_EQ(sh("cmp -s " + d + "/A.APD " + d + "/B.APD"), 0);
+  EXPECT_EQ(sh(t + " check " + d + "/A.APD > /dev/null"), 0);
+  {
+    std::ofstream bad(d + "/bad.json");
+    bad << edited("tj200", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][0][1] = 40000; });
+  }
+  EXPECT_EQ(sh(t + " build " + d + "/bad.json " + d + "/C.APD 2> " + d + "/err.txt"), 2);
+  std::ifstream err(d + "/err.txt");
+  std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(message.find("tens of pounds"), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(d + "/C.APD"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tavo
