@@ -118,6 +118,7 @@ struct FileTable::Entry {
   int fd = -1;
   int recordLength = 128;
   int printer = 0;  // 1-4 when the entry is a printer port
+  bool endPrintoutOnClose = true;
   std::shared_ptr<Lock> lock;
   // Sequential input: bytes read ahead and the file position after them.
   std::string in;
@@ -214,6 +215,10 @@ PrinterPort& FileTable::printerPort(int lpt) {
   auto& p = printers_[lpt - 1];
   if (!p) p = std::make_unique<PrinterPort>();
   return *p;
+}
+
+void FileTable::keepPrintoutOpen(int number) {
+  if (isOpen(number)) entries_[number]->endPrintoutOnClose = false;
 }
 
 void FileTable::endPrintout(int lpt) {
@@ -384,6 +389,13 @@ void FileTable::close(int number) {
     failureErrno = errno;
   }
   releaseLock(*e);
+  if (failure == 0 && e->printer != 0 && e->endPrintoutOnClose) {
+    int err = printerPort(e->printer).endPrintout();
+    if (err != 0) {
+      failure = file_error::kDeviceFault;
+      failureErrno = err;
+    }
+  }
   if (failure != 0) throw FileError(failure, failureErrno, e->name, number);
 }
 

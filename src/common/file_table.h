@@ -15,7 +15,9 @@
 // another process (workstation) opening the file in a conflicting way gets
 // "permission denied". Opens within this table never conflict with each other.
 // The printer names LPT1-LPT4 (and PRN) opened for output write to the
-// printer ports' print destinations, which the table also keeps.
+// printer ports' print destinations, which the table also keeps. Closing a
+// printer ends the printout (a spooler job is sent), unless the opener asked
+// to keep it going (line printing opens the port for every line).
 //
 // Failures throw FileError, carrying the run-time error number of the system
 // (53 file not found, 70 permission denied, ...), which the recovery handler of
@@ -131,6 +133,9 @@ class FileTable {
   // Printer ports 1-4: their destinations, and the end of a printout (a
   // spooler job is sent). endPrintout throws FileError on a failing destination.
   PrinterPort& printerPort(int lpt);
+  // For an open printer: closing it does not end the printout; endPrintout()
+  // does. No effect on other files.
+  void keepPrintoutOpen(int number);
   void endPrintout(int lpt);
 
   // The program's one work buffer (WORKBUFFER), shared by record moves, file

@@ -132,6 +132,7 @@ bool LINEPRT(OpenContext& oc, std::string_view line, int fileNumber) {
   for (;;) {
     std::string name = config.printerPort, status;
     OPENFILE(oc, "O", fileNumber, name, 0, 0, status);
+    files.keepPrintoutOpen(fileNumber);  // the report's lines make one printout
     try {
       files.print(fileNumber, line);
       files.close(fileNumber);

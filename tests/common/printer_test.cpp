@@ -142,6 +142,24 @@ TEST(LinePrinting, SpoolerGetsOnePrintoutAsOneJob) {
   s.files.printerPort(1).setSpoolerProgram(script);
   ASSERT_TRUE(endPrintout(s.oc));
   EXPECT_EQ(readFile("jobs.txt"), "ONE\r\nTWO\r\nEND\nTHREE\r\nEND\n");
+
+  // A report printed through one open of the port is one job when it is closed.
+  s.files.open(9, "lpt1:", FileMode::Output);
+  s.files.print(9, "A");
+  s.files.print(9, "B");
+  s.files.close(9);
+  EXPECT_EQ(readFile("jobs.txt"), "ONE\r\nTWO\r\nEND\nTHREE\r\nEND\nA\r\nB\r\nEND\n");
+  s.files.printerPort(1).setSpoolerProgram("/bin/false");
+  s.files.open(9, "PRN", FileMode::Output);
+  s.files.print(9, "C");
+  try {
+    s.files.close(9);
+    ADD_FAILURE() << "a failing spooler reported as printed";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.code, file_error::kDeviceFault);
+  }
+  EXPECT_TRUE(s.files.printerPort(1).hasPendingJob());
+  s.files.printerPort(1).setSpoolerProgram(script);
 }
 
 TEST(PrintDestinations, ParseRefusesCommandsAndOutsidePaths) {
