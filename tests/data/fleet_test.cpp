@@ -1,0 +1,160 @@
+// The demo fleet: the performance sources build clean charts whose takeoff
+// answers are plausible, and the aircraft and settings files written from the
+// readable sources open as the programs read them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "common/config.h"
+#include "engine/apd_check.h"
+#include "engine/apd_source.h"
+#include "engine/engine_sink.h"
+#include "engine/takeoff.h"
+#include "fleettool/fleet_records.h"
+#include "tables/aircraft.h"
+#include "tables/table_fixture.h"
+
+namespace tavo::fleet {
+namespace {
+
+std::string source(const std::string& relative) {
+  std::ifstream in(std::string(TAVO_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct DemoType {
+  const char* code;
+  int kind;
+  float maxTakeoffWeight;
+  int shortest, longest;  // plausible balanced field lengths at that weight, sea level ISA, feet
+};
+const DemoType kTypes[] = {
+    {"TFJ400", 1, 16300, 3000, 5500},
+    {"TFJ700", 2, 23500, 3500, 6500},
+    {"TFT90", 6, 12500, 2500, 5000},
+};
+
+TEST(DemoFleet, PerformanceSourcesBuildCleanChartsWithPlausibleTakeoffs) {
+  std::set<int> kinds;
+  for (const DemoType& t : kTypes) {
+    PerformanceData data;
+    ASSERT_EQ(apdFromSource(source(std::string("data/aircraft/") + t.code + ".json"), data), "") << t.code;
+    for (const ApdFinding& f : checkPerformanceData(data))
+      ADD_FAILURE() << t.code << " " << f.where << ": " << f.what;
+    kinds.insert(data.takeoff.kind());
+    EXPECT_EQ(data.takeoff.kind(), t.kind) << t.code;
+
+    NullSink sink;
+    TakeoffQuery q;
+    q.takeoffWeight = t.maxTakeoffWeight;
+    q.temperature = 15;
+    TOD(data, q, sink);
+    EXPECT_EQ(q.message, "") << t.code;
+    EXPECT_GE(q.distance, t.shortest) << t.code;
+    EXPECT_LE(q.distance, t.longest) << t.code;
+
+    // Hot and high needs more runway, and the climb limit comes down.
+    TakeoffQuery hot = q;
+    hot = TakeoffQuery{};
+    hot.takeoffWeight = t.maxTakeoffWeight * 0.85f;
+    hot.elevation = 5000;
+    hot.temperature = 30;
+    TOD(data, hot, sink);
+    TakeoffQuery cool;
+    cool.takeoffWeight = t.maxTakeoffWeight * 0.85f;
+    cool.temperature = 15;
+    TOD(data, cool, sink);
+    EXPECT_EQ(hot.message, "") << t.code;
+    EXPECT_GT(hot.distance, cool.distance) << t.code;
+
+    TakeoffQuery limit;
+    limit.elevation = 6000;
+    limit.temperature = 40;
+    TOD(data, limit, sink);
+    EXPECT_GT(limit.takeoffWeight, 0) << t.code;
+    EXPECT_LT(limit.takeoffWeight, t.maxTakeoffWeight) << t.code;
+  }
+  EXPECT_EQ(kinds.size(), 3u);  // three different kinds of takeoff data
+}
+
+TEST(DemoFleet, HeavyAircraftCannotCruiseAtTheTopAltitudes) {
+  // At the heaviest weight the top rows hold no data, so a heavy aircraft
+  // starts lower and climbs in steps as it burns fuel.
+  for (const DemoType& t : kTypes) {
+    PerformanceData data;
+    ASSERT_EQ(apdFromSource(source(std::string("data/aircraft/") + t.code + ".json"), data), "");
+    const MatrixGroup& cruise = data.groups[2];  // high speed true airspeed
+    int rows = 0;
+    while (rows < 20 && (rows == 0 || cruise.altitudes[rows] != 0)) ++rows;
+    EXPECT_LE(cruise.matrices[0][rows - 1][0], 0.0f) << t.code << ": heaviest weight at the top altitude";
+    EXPECT_GT(cruise.matrices[0][rows - 2][4], 0.0f) << t.code << ": lightest weight near the top";
+  }
+}
+
+struct FleetFilesTest : test::TableFixture {};
+
+TEST_F(FleetFilesTest, AircraftFileOpensWithOneRecordPerAircraftInRegistrationOrder) {
+  std::string error;
+  std::string bytes = aircraftFile(source("data/fleet/aircraft.json"), error);
+  ASSERT_NE(bytes, "") << error;
+  writeFile("AIRCRAFT.DAT", bytes);
+  TableSlot slot;
+  ACOPEN(ctx, slot, 9);
+  EXPECT_EQ(slot.def.listHeight, 6);
+  std::vector<std::string> regs;
+  int withoutCode = 0;
+  for (size_t i = 0; i + 200 <= bytes.size() && bytes[i] != 0; i += 200) {
+    regs.push_back(bytes.substr(i, 8));
+    if (bytes.substr(i + 23, 8) == std::string(8, ' ')) ++withoutCode;
+  }
+  EXPECT_TRUE(std::is_sorted(regs.begin(), regs.end()));
+  EXPECT_EQ(withoutCode, 1);
+}
+
+TEST(FleetRecords, FaultsInTheSourcesAreNamed) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[]", "must be an object"},
+      {"{", "not valid JSON"},
+      {R"({"aircraft": [{"type": "X"}]})", "aircraft[0].registration is missing"},
+      {R"({"aircraft": [{"registration": "N123456789"}]})", "is wider than its 8 characters"},
+      {R"({"aircraft": [{"registration": "A", "seats": 123}]})", "aircraft[0].seats \"123\" is wider"},
+      {R"({"aircraft": [{"registration": "A", "seats": -1}]})", "whole number"},
+      {R"({"aircraft": [{"registration": "A", "fuelUnit": "P"}]})", "must be one of GL"},
+      {R"({"aircraft": [{"registration": "A"}, {"registration": "A"}]})", "is there twice"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(aircraftFile(c.json, error), "") << c.json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_EQ(companyFile(R"({"tempUnit": "K"})", error), "");
+  EXPECT_NE(error.find("tempUnit must be one of CF"), std::string::npos) << error;
+}
+
+TEST(FleetRecords, CompanyFileHoldsTheSettingsWhereTheProgramsReadThem) {
+  std::string error;
+  std::string bytes = companyFile(source("data/company/company.json"), error);
+  ASSERT_EQ(bytes.size(), 15u * 80) << error;
+  Config config;
+  applyGeneralSettings(config, reinterpret_cast<const uint8_t*>(bytes.data()));
+  applyFlightSettings(config, reinterpret_cast<const uint8_t*>(bytes.data()) + 160);
+  EXPECT_EQ(config.companyName, "TAVO DEMO FLIGHT DEPARTMENT");
+  EXPECT_EQ(config.networkMode, "");
+  EXPECT_EQ(config.logAirportChanges, "N");
+  EXPECT_EQ(config.addMilesShort, 25);
+  EXPECT_EQ(config.addMilesLong, 40);
+  EXPECT_EQ(config.tempUnit, "F");
+  EXPECT_EQ(config.defaultPower, "2");
+}
+
+}  // namespace
+}  // namespace tavo::fleet

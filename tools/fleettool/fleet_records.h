@@ -1,0 +1,23 @@
+// Records of the demo data set written from readable sources: the aircraft
+// file AIRCRAFT.DAT (200-byte records in order of registration) from a list
+// of aircraft, and the settings file COMPANY (80-byte records; record 1
+// general settings, record 3 flight analysis settings, records up to 15
+// present) from a settings object, both as JSON.
+#pragma once
+
+#include <string>
+
+namespace tavo::fleet {
+
+// The bytes of AIRCRAFT.DAT for the JSON source ("aircraft": [...]), sorted
+// by registration and followed by one empty record. Returns "" and sets
+// `error` (naming the aircraft and the member) on the first fault: a missing
+// registration, a text or number too wide for its field, a duplicate
+// registration, a letter outside the field's choices.
+std::string aircraftFile(const std::string& json, std::string& error);
+
+// The bytes of COMPANY for the JSON source. Returns "" with `error` set on a
+// fault.
+std::string companyFile(const std::string& json, std::string& error);
+
+}  // namespace tavo::fleet
