@@ -107,3 +107,26 @@ TEST_F(KeyIndexTest, KeyListTooLargeStopsWithAMessage) {
 
 }  // namespace
 }  // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+TEST_F(KeyIndexTest, GarbageDataFileOpensAndAnswers) {
+  // Records of garbage bytes and a short last record: the table opens, the
+  // key list holds what the records hold, look-ups answer, nothing is read
+  // beyond the file.
+  std::string bytes = std::string(160, '\xFF') + airportRecord("KATL", "ATLANTA") + std::string(37, 'Q');
+  writeFile("AIRPORTS.DAT", bytes);
+  open();
+  EXPECT_EQ(tableCount(ctx, slot), 4);
+  EXPECT_EQ(keyListKeys(slot).size(), 4u);
+  std::string code = "ATL";
+  EXPECT_EQ(APFIND(ctx, slot, code), 3);
+  code = "QQQQ";
+  EXPECT_EQ(APFIND(ctx, slot, code), 4);
+  code = "ZZZ";
+  EXPECT_EQ(APFIND(ctx, slot, code), 0);
+}
+
+}  // namespace
+}  // namespace tavo::test

@@ -4,6 +4,7 @@
 
 #include "common/file_table.h"
 #include "table_fixture.h"
+#include "tables/aircraft.h"
 
 namespace tavo::test {
 namespace {
@@ -246,6 +247,58 @@ TEST(TableEntryFormat, PromptCodesAndCoordinates) {
       EXPECT_EQ(text, c.stored) << c.typed;
     }
   }
+}
+
+}  // namespace
+}  // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+TEST_F(TableWindowTest, AircraftListHasOneLinePerRecord) {
+  std::string bytes;
+  for (const char* reg : {"N100AB", "N200CD", "N300EF"}) {
+    std::string r = reg;
+    r.resize(8, ' ');
+    r += "TURBOPROP 2";
+    r.resize(200, ' ');
+    bytes += r;
+  }
+  writeFile("AIRCRAFT.DAT", bytes);
+  TableSlot ac;
+  ACOPEN(ctx, ac, 4);
+  EXPECT_EQ(ac.def.listHeight, 3);
+  console.pushKeys({kDownKey, kDownKey, kEnterKey});
+  std::string key;
+  int32_t current = 1;
+  EXPECT_EQ(PICKLIST(ctx, ac, key, current), 0);
+  EXPECT_EQ(key, "N300EF  ");
+  // Frame rows 16 and 20 around three lines at rows 17-19; no locate line.
+  EXPECT_EQ(ctx.screen.at(16, 41).ch, 218);
+  EXPECT_EQ(ctx.screen.at(20, 41).ch, 192);
+  EXPECT_EQ(screenRow(19).substr(41, 24), "N300EF   TURBOPROP 2    ");
+  EXPECT_EQ(console.messages.find("TO LOCATE"), std::string::npos);
+}
+
+TEST_F(TableWindowTest, PassengerFieldOfWidthZeroIsNotAsked) {
+  writeFile("PASSEN.DAT", "");
+  TableSlots slots(true);
+  openCrewTable(ctx, slots, table_no::kPassengers, 5, 1, 6);
+  TableSlot& p = slots[1];
+  console.pushText("P0001");
+  console.pushKey(kEnterKey);
+  console.pushText("SMITH, JOHN");
+  console.pushKey(kEnterKey);
+  console.pushText("SALES");  // field 4: the company name of field 3 is never asked
+  for (int i = 0; i < 8; ++i) console.pushKey(kEnterKey);  // fields 4-11
+  int32_t current = 1;
+  EXPECT_TRUE(tableEditAdd(ctx, p, current));
+  EXPECT_EQ(console.pendingKeys(), 0u);
+  std::string rec = readFile("PASSEN.DAT");
+  ASSERT_GE(rec.size(), 150u);
+  EXPECT_EQ(rec.substr(0, 32 + 14), "P0001SMITH, JOHN                SALES         ");
+  EXPECT_NE(console.messages.find("DEPT CODE FOR SMITH, JOHN : "), std::string::npos);
+  EXPECT_EQ(console.messages.find("COMPANY NAME FOR"), std::string::npos);
 }
 
 }  // namespace
