@@ -1,0 +1,91 @@
+// The flight analysis program's shell: its start-up, the menu bar "FLIGHT
+// ANALYSIS Ver 5.02" and the menu loop that hands every choice to the screen
+// that serves it, the title box and status lines the menu bar shows, and the
+// frame all trip analysis screens share.
+//
+// FlightProgram is the program's working storage for the whole run: the
+// selection code that reopens the menu where the user left it, the analysis
+// mode letter, the trip leg and aircraft tables, the per-leg screen memory of
+// the trip screen, the menu table, and the routines of the program's screens.
+// A screen whose routine is not installed returns straight to the menu.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/trip.h"
+#include "toolkit/pulldown.h"
+
+namespace tavo {
+
+struct Context;
+struct FlightProgram;
+
+// Trip screen memory: text and value of each trip screen field (1-14) for
+// each leg (1-20).
+struct LegScreenMemory {
+  std::array<std::array<std::string, kMaxLegs + 1>, 21> text{};
+  std::array<std::array<float, kMaxLegs + 1>, 21> value{};
+};
+
+// The routines behind the menu choices and the start-up steps of other
+// modules. Any may be left empty.
+struct FlightRoutines {
+  // Trip analysis (trip screen, then aircraft screens); the mode letter in
+  // FlightProgram::analysisMode tells trip profiles from maximum range.
+  std::function<void(Context&, FlightProgram&)> tripAnalysis;
+  std::function<void(Context&, FlightProgram&)> takeoffDistances;
+  std::function<void(Context&, FlightProgram&)> weightLimitations;
+  std::function<void(Context&, FlightProgram&)> greatCircle;
+  std::function<void(Context&, FlightProgram&)> aircraftDatabase;
+  std::function<void(Context&, FlightProgram&)> airportDatabase;
+  std::function<void(Context&, FlightProgram&)> systemControl;
+  // The security sign-on, run by the start-up after the colour scheme.
+  std::function<void(Context&)> securitySignOn;
+  // Workstation calls: sign on at start, sign off when leaving.
+  std::function<void(Context&)> callsSignOn;
+  std::function<void(Context&)> callsSignOff;
+};
+
+struct FlightProgram {
+  // 100 x menu + item of the last choice; 0 before the first, which opens the
+  // bar with all menus closed and the title box.
+  int selection = 0;
+  // "M" maximum range profiles; for trip profiles the report format "A", "B" or "C".
+  char analysisMode = 'C';
+  // Set once the status lines are written on this visit of the menu screen.
+  bool statusShown = false;
+  // The form the entry screens have current (0 on the menu screen).
+  int formNumber = 0;
+
+  TripTables trip;
+  LegScreenMemory legMemory;
+  std::array<int, 51> savedFieldColumns{};  // trip screen field columns
+
+  PulldownMenu menu;
+  FlightRoutines routines;
+};
+
+// Runs the program: start-up, the menu loop, leaving. argv as main gets it
+// (argv[0] the program). Answers the exit status (0 when the user leaves the
+// menu bar); farewell receives what an ended program leaves for the normal
+// screen.
+int runTavoflap(Context& ctx, FlightProgram& program, int argc, const char* const* argv,
+                std::string* farewell = nullptr);
+
+// The menu table and the bar title.
+void buildFlightMenu(PulldownMenu& menu);
+
+// The menu screen's two hooks: the title box and status lines on the first
+// menu screen of a run, the status lines once per visit.
+void SHOWTITLE(Context& ctx, FlightProgram& program);
+void SHOWSTAT(Context& ctx, FlightProgram& program);
+
+// The title box at row R, saved on the window stack.
+void TITLEBOX(Context& ctx, int row);
+
+// The frame of the trip analysis screens (rows 1-23).
+void ANALYSISFRAME(Context& ctx, const FlightProgram& program);
+
+}  // namespace tavo

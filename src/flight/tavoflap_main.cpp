@@ -1,0 +1,32 @@
+// tavoflap, the flight analysis program: opens the terminal, runs the
+// program on it and gives the terminal back on the way out.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "flight/flight_shell.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/terminal_console.h"
+#include "toolkit/context.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  std::unique_ptr<tavo::Console> console = tavo::openTerminalConsole(error);
+  if (!console) {
+    std::fprintf(stderr, "tavoflap: %s\n", error.c_str());
+    return 1;
+  }
+  tavo::SystemClock clock;
+  auto ctx = std::make_unique<tavo::Context>(*console, clock);
+  // The exploding opening of boxes takes a fraction of a second on a terminal.
+  ctx->video.explodeStepMicros = 5000;
+  auto program = std::make_unique<tavo::FlightProgram>();
+  std::string farewell;
+  const int status = tavo::runTavoflap(*ctx, *program, argc, argv, &farewell);
+  ctx->files.closeAll();
+  ctx.reset();
+  console.reset();  // the terminal is restored here
+  if (!farewell.empty()) std::fprintf(stdout, "%s\n", tavo::cp437ToUtf8(farewell).c_str());
+  return status;
+}
