@@ -129,7 +129,7 @@ class Computation {
     float previous = 0;
     float runway = leg_.longestRunway;
     for (int round = 0;; ++round) {
-      if (round >= kMaxTakeoffWeightSearch || !std::isfinite(weight)) return fail(noConvergence);
+      if (round >= run_.opt_.limits.takeoffWeightSearch || !std::isfinite(weight)) return fail(noConvergence);
       TakeoffQuery q = takeoffQuery(weight, temperature);
       TOD(*file_, q, run_.sink_, run_.opt_.takeoffTrace);
       takeoffNote_.clear();
@@ -210,7 +210,7 @@ class Computation {
           if (restart) {
             // The step climb changed the cruise altitude: the profile starts
             // again without counting an attempt.
-            if (++restarts > kMaxProfileRestarts)
+            if (++restarts > run_.opt_.limits.profileRestarts)
               return fail("CANNOT ADJUST ALTITUDE TO CONVERSION FOR " + ac_.name);
             stage = Stage::Profile;
             break;
@@ -275,7 +275,7 @@ class Computation {
     float G = maxRange() ? searchedWeight_ : mtow_;
     iterations_ = 0;
     while (true) {
-      if (++iterations_ > kMaxTakeoffWeightIterations)
+      if (++iterations_ > run_.opt_.limits.takeoffWeightIterations)
         return fail("CANNOT CONVERGE ON A RESULT FOR TAKEOFF WEIGHT FOR THESE CONDITIONS");
       run_.trace("ITERATION #" + numText(iterations_));
       notes_.climbWarning.clear();
@@ -290,6 +290,7 @@ class Computation {
       in.topOfDescentWeight = T_;
       in.distanceLeft = distanceLeft_;
       in.winds = leg_.windsAloft;
+      in.maxStepRetargets = run_.opt_.limits.stepRetargets;
       segments_ = climbAndCruise(in, W_, notes_, run_.matrix_, run_.sink_);
       if (segments_.end == SegmentsEnd::Restart) {
         restart = true;

@@ -28,20 +28,24 @@
 
 namespace tavo {
 
+// Bounds on loops that the charts alone would not end. Real charts need a
+// few rounds of each; the defaults are far above that, and reaching one ends
+// the leg and aircraft with an error message.
+struct FlapanalLimits {
+  int takeoffWeightIterations = 500;  // trip profile takeoff weight iteration
+  int profileRestarts = 200;          // cruise altitude changes asked for by the step climb
+  int stepRetargets = 200;            // re-targetings of one climb step
+  int takeoffWeightSearch = 1000;     // maximum range runway weight search rounds
+};
+
 struct FlapanalOptions {
   char modeLetter = 'C';                 // "M": maximum range profile; any other letter: trip profile
   int debugLevel = 0;                    // 0 none, 1 charts, 2 every lookup (to the printer)
   std::ostream* printer = nullptr;       // where debug traces go
   std::ostream* takeoffTrace = nullptr;  // the takeoff computation's trace (the TOD word)
   std::string timeOfDay;                 // "HH:MM:SS", for the start line
+  FlapanalLimits limits;
 };
-
-// Bounds on loops that the charts alone would not end. Real charts need a
-// few rounds of each; these are far above that and end the leg and aircraft
-// with an error message.
-constexpr int kMaxTakeoffWeightIterations = 500;  // trip profile weight iteration
-constexpr int kMaxProfileRestarts = 200;          // altitude changes asked by the step climb
-constexpr int kMaxTakeoffWeightSearch = 1000;     // maximum range runway weight search
 
 struct FlapanalOutcome {
   int aircraftCount = 0;  // aircraft computed + 1

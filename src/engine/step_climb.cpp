@@ -75,7 +75,8 @@ class Segments {
       int retargets = 0;
       bool stepDone = false;
       while (!stepDone) {
-        if (++retargets > kMaxStepRetargets) return fail("CANNOT CONVERGE ON A RESULT FOR CLIMB CONDITIONS");
+        if (++retargets > in_.maxStepRetargets)
+          return fail("CANNOT CONVERGE ON A RESULT FOR CLIMB CONDITIONS");
         StepOutcome o = climbStep(p);
         if (o == StepOutcome::Stop) return false;
         if (o == StepOutcome::Again) continue;
@@ -133,7 +134,7 @@ class Segments {
           return StepOutcome::Stop;
         }
         if (alt_[p] != alt_[p - 1]) break;  // go on with the lowered altitude
-        if (++lowerings > kMaxStepRetargets) {
+        if (++lowerings > in_.maxStepRetargets) {
           fail("CANNOT CONVERGE ON A RESULT FOR CLIMB CONDITIONS");
           return StepOutcome::Stop;
         }

@@ -43,6 +43,7 @@ struct ClimbCruiseInput {
   float topOfDescentWeight = 0;    // T, pounds
   float distanceLeft = 0;          // leg distance minus descent distance
   float winds = 0;                 // knots, a tailwind positive
+  int maxStepRetargets = 200;      // bound on the re-targetings of one climb step
 };
 
 enum class SegmentsEnd {
@@ -59,10 +60,6 @@ struct ClimbCruiseResult {
   float endWeight = 0;  // E, end of cruise, hundreds of pounds
   int steps = 0;        // climb steps flown
 };
-
-// A climb step is re-targeted (new start weight or lower top) at most this
-// many times before the leg fails: real charts need a handful.
-constexpr int kMaxStepRetargets = 200;
 
 // Runs the climb and cruise for cruise altitude W (changed when the profile
 // must restart). `m` is the engine's current matrix (its debug level and
