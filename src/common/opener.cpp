@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -362,6 +363,15 @@ int COPYFILE(const Config& config, WorkBuffer& workBuffer, std::string_view sour
     int err = errno;
     ::close(in);
     return dosErrorCode(err);
+  }
+  // A file copied onto itself would be emptied before it is read: refused
+  // as access denied, with the file untouched.
+  struct stat inStat, outStat;
+  if (::fstat(in, &inStat) == 0 && ::fstat(out, &outStat) == 0 && inStat.st_dev == outStat.st_dev &&
+      inStat.st_ino == outStat.st_ino) {
+    ::close(out);
+    ::close(in);
+    return dosErrorCode(EACCES);
   }
   if ((network && ::flock(out, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || ::ftruncate(out, 0) != 0) {
     int err = errno;

@@ -317,6 +317,9 @@ TEST(CopyFile, CopiesInBlocksOfTheWorkBufferAndReportsAMissingSource) {
   EXPECT_EQ(COPYFILE(config, none, "source.dat", "SMALL.DAT"), 0);
   EXPECT_EQ(readFile("SMALL.DAT"), data);
 
+  EXPECT_EQ(COPYFILE(config, buffer, "SOURCE.DAT", "source.dat"), 5);  // onto itself: refused
+  EXPECT_EQ(readFile("SOURCE.DAT"), data);
+
   EXPECT_EQ(COPYFILE(config, buffer, "NOSUCH.DAT", "NEVER.DAT"), 2);
   EXPECT_FALSE(FileTable::exists("NEVER.DAT"));
 }
