@@ -1,7 +1,6 @@
 #include "engine/apd_check.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 namespace tavo {
@@ -85,7 +84,8 @@ class Checker {
           if (!g.has(i, k)) continue;
           if (prev >= 0 && (g.z[i][k] - g.z[prev][k]) * growth.withRows < 0) {
             add(where, "column " + std::to_string(k + 1) + ": row " + std::to_string(i + 1) +
-                           (growth.withRows > 0 ? " is smaller than the row before" : " is larger than the row before"));
+                           (growth.withRows > 0 ? " is smaller than the row before"
+                                                : " is larger than the row before"));
             break;
           }
           prev = i;
@@ -114,17 +114,20 @@ class Checker {
     std::set<int> rows, cols;
     for (int i = 1; i + 1 < g.rows(); ++i)
       for (int k = 0; k < g.cols(); ++k)
-        if (g.has(i, k) && g.has(i - 1, k) && g.has(i + 1, k) && slip(g.z[i][k], g.z[i - 1][k], g.z[i + 1][k]))
+        if (g.has(i, k) && g.has(i - 1, k) && g.has(i + 1, k) &&
+            slip(g.z[i][k], g.z[i - 1][k], g.z[i + 1][k]))
           rows.insert(i);
     for (int i = 0; i < g.rows(); ++i)
       for (int k = 1; k + 1 < g.cols(); ++k)
-        if (g.has(i, k) && g.has(i, k - 1) && g.has(i, k + 1) && slip(g.z[i][k], g.z[i][k - 1], g.z[i][k + 1]))
+        if (g.has(i, k) && g.has(i, k - 1) && g.has(i, k + 1) &&
+            slip(g.z[i][k], g.z[i][k - 1], g.z[i][k + 1]))
           cols.insert(k);
     for (int i : rows)
-      add(where, "row " + std::to_string(i + 1) + " is about ten times (or a tenth of) its neighbours (unit slip?)");
-    for (int k : cols)
       add(where,
-          "column " + std::to_string(k + 1) + " is about ten times (or a tenth of) its neighbours (unit slip?)");
+          "row " + std::to_string(i + 1) + " is about ten times (or a tenth of) its neighbours (unit slip?)");
+    for (int k : cols)
+      add(where, "column " + std::to_string(k + 1) +
+                     " is about ten times (or a tenth of) its neighbours (unit slip?)");
   }
 
   std::vector<ApdFinding>& out_;
@@ -155,7 +158,8 @@ void checkMatrices(Checker& check, const PerformanceData& data) {
     const MatrixGroup& g = data.groups[gi];
     const std::string name = kGroupNames[gi];
     check.axisOrder(name + " weights", std::vector<int16_t>(g.weights.begin(), g.weights.end()), -1, true);
-    check.axisOrder(name + " altitudes", std::vector<int16_t>(g.altitudes.begin(), g.altitudes.end()), +1, true);
+    check.axisOrder(name + " altitudes", std::vector<int16_t>(g.altitudes.begin(), g.altitudes.end()), +1,
+                    true);
     const bool schedule = g.matrices.size() == 3;
     const bool fuelFlow = gi >= 5 && gi <= 7;
     for (size_t m = 0; m < g.matrices.size(); ++m) {
@@ -175,7 +179,8 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
   const double limit = data.maxTakeoffWeight() / t.weightFactor();
   if (limit > 32767)
     check.add("header maxTakeoffWeight",
-              "does not fit a 2-byte integer in the takeoff charts' weight unit; use weight unit 10 (tens of pounds)");
+              "does not fit a 2-byte integer in the takeoff charts' weight unit; use weight unit 10 (tens of "
+              "pounds)");
   // Weights and distances are positive; a negative one is usually a value
   // beyond 32767 that wrapped round.
   auto negatives = [&](const std::string& where, const TakeoffChart& c) {

@@ -18,16 +18,25 @@ constexpr std::array<const char*, kMatrixGroups> kGroupNames = {
     "climb1",      "climb2",      "cruiseSpeed1", "cruiseSpeed2", "cruiseSpeed3", "cruiseFuel1",
     "cruiseFuel2", "cruiseFuel3", "descent1",     "descent2",     "matrix19"};
 constexpr std::array<const char*, 3> kScheduleNames = {"time", "fuel", "distance"};
-constexpr std::array<const char*, kApdHeaderValues> kHeaderNames = {
-    "value1",    "maxTakeoffWeight", "maxLandingWeight", "maxZeroFuelWeight",    "maxFuelCapacity",
-    "basicOperatingWeight", "value7", "value8", "takeoffFuelAllowance", "taxiFuel"};
+constexpr std::array<const char*, kApdHeaderValues> kHeaderNames = {"value1",
+                                                                    "maxTakeoffWeight",
+                                                                    "maxLandingWeight",
+                                                                    "maxZeroFuelWeight",
+                                                                    "maxFuelCapacity",
+                                                                    "basicOperatingWeight",
+                                                                    "value7",
+                                                                    "value8",
+                                                                    "takeoffFuelAllowance",
+                                                                    "taxiFuel"};
 
 // A failed read: the message carries the path of the bad value.
 struct SourceError {
   std::string message;
 };
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw SourceError{where + ": " + what}; }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  throw SourceError{where + ": " + what};
+}
 
 const Json* member(const Json& j, const std::string& where, const char* key) {
   if (!j.is_object()) fail(where, "must be an object");
@@ -55,8 +64,9 @@ int16_t integer(const Json& j, const std::string& where, bool weight = false) {
   if (v != std::floor(v)) fail(where, "must be a whole number");
   if (v < -32768 || v > 32767) {
     if (weight)
-      fail(where, j.dump() + " does not fit a 2-byte integer; give the takeoff weights in tens of pounds "
-                             "(\"weightUnit\": 10)");
+      fail(where, j.dump() +
+                      " does not fit a 2-byte integer; give the takeoff weights in tens of pounds "
+                      "(\"weightUnit\": 10)");
     fail(where, j.dump() + " does not fit a 2-byte integer");
   }
   return static_cast<int16_t>(v);
@@ -66,7 +76,8 @@ std::vector<int16_t> integers(const Json& j, const std::string& where, size_t ma
   array(j, where);
   if (j.size() > max) fail(where, "more than " + std::to_string(max) + " entries");
   std::vector<int16_t> out;
-  for (size_t k = 0; k < j.size(); ++k) out.push_back(integer(j[k], where + "[" + std::to_string(k) + "]", weight));
+  for (size_t k = 0; k < j.size(); ++k)
+    out.push_back(integer(j[k], where + "[" + std::to_string(k) + "]", weight));
   return out;
 }
 
@@ -144,7 +155,8 @@ TakeoffChart readSpeedTable(const Json& j, const std::string& where, bool weight
       if (rows > 29) fail(at, "more than 29 values");
       c.values.assign(rows, {});
     }
-    if (col.size() != rows + 1) fail(at, "must hold the speed increase and " + std::to_string(rows) + " values");
+    if (col.size() != rows + 1)
+      fail(at, "must hold the speed increase and " + std::to_string(rows) + " values");
     c.columns.push_back(integer(col[0], at + "[0]"));
     for (size_t i = 0; i < rows; ++i)
       c.values[i].push_back(integer(col[i + 1], at + "[" + std::to_string(i + 1) + "]", weights));
@@ -184,8 +196,10 @@ BandChart readBands(const Json& j, const std::string& where, bool ownColumns) {
 FlapBlock readFlap(const Json& j, const std::string& where, int kind, int tables) {
   FlapBlock f;
   if (const Json* a = member(j, where, "angle")) f.angle = integer(*a, where + ".angle");
-  if (const Json* e = member(j, where, "elevationLimit")) f.elevationLimit = integer(*e, where + ".elevationLimit");
-  if (const Json* c = member(j, where, "climbLimit")) f.climbLimit = readRowChart(*c, where + ".climbLimit", true, false);
+  if (const Json* e = member(j, where, "elevationLimit"))
+    f.elevationLimit = integer(*e, where + ".elevationLimit");
+  if (const Json* c = member(j, where, "climbLimit"))
+    f.climbLimit = readRowChart(*c, where + ".climbLimit", true, false);
   if (f.climbLimit.rowValues.size() > kTakeoffColumns) fail(where + ".climbLimit.rows", "more than 30 rows");
   const Json* si = member(j, where, "speedIncrease");
   size_t given = si ? array(*si, where + ".speedIncrease").size() : 0;
@@ -197,15 +211,19 @@ FlapBlock readFlap(const Json& j, const std::string& where, int kind, int tables
   if (kind == 1 || kind == 4) {
     if (const Json* b = member(j, where, "bands")) f.bands = readBands(*b, where + ".bands", false);
     if (kind == 4)
-      if (const Json* s = member(j, where, "supplemental")) f.supplemental = readBands(*s, where + ".supplemental", true);
+      if (const Json* s = member(j, where, "supplemental"))
+        f.supplemental = readBands(*s, where + ".supplemental", true);
   } else {
-    if (const Json* a = member(j, where, "chartA")) f.chartA = readRowChart(*a, where + ".chartA", false, false);
-    if (const Json* b = member(j, where, "chartB")) f.chartB = readRowChart(*b, where + ".chartB", false, true);
+    if (const Json* a = member(j, where, "chartA"))
+      f.chartA = readRowChart(*a, where + ".chartA", false, false);
+    if (const Json* b = member(j, where, "chartB"))
+      f.chartB = readRowChart(*b, where + ".chartB", false, true);
     if (kind == 3) {
       if (const Json* t = member(j, where, "threshold")) {
         std::string at = where + ".threshold";
         if (const Json* v = member(*t, at, "distance")) f.thresholdDistance = integer(*v, at + ".distance");
-        if (const Json* v = member(*t, at, "temperature")) f.thresholdTemperature = integer(*v, at + ".temperature");
+        if (const Json* v = member(*t, at, "temperature"))
+          f.thresholdTemperature = integer(*v, at + ".temperature");
         if (const Json* v = member(*t, at, "weight")) f.thresholdWeight = integer(*v, at + ".weight", true);
       }
       if (const Json* s = member(j, where, "supplementalB"))
@@ -218,11 +236,14 @@ FlapBlock readFlap(const Json& j, const std::string& where, int kind, int tables
 void readTakeoff(const Json& j, TakeoffArea& t) {
   const std::string where = "takeoff";
   if (const Json* v = member(j, where, "code")) t.code = integer(*v, where + ".code");
-  if (const Json* v = member(j, where, "temperatureUnit")) t.temperatureUnit = integer(*v, where + ".temperatureUnit");
+  if (const Json* v = member(j, where, "temperatureUnit"))
+    t.temperatureUnit = integer(*v, where + ".temperatureUnit");
   if (const Json* v = member(j, where, "weightUnit")) t.weightUnit = integer(*v, where + ".weightUnit");
   if (const Json* v = member(j, where, "maxElevation")) t.maxElevation = integer(*v, where + ".maxElevation");
-  if (const Json* v = member(j, where, "maxTemperature")) t.maxTemperature = integer(*v, where + ".maxTemperature");
-  if (const Json* v = member(j, where, "minTemperature")) t.minTemperature = integer(*v, where + ".minTemperature");
+  if (const Json* v = member(j, where, "maxTemperature"))
+    t.maxTemperature = integer(*v, where + ".maxTemperature");
+  if (const Json* v = member(j, where, "minTemperature"))
+    t.minTemperature = integer(*v, where + ".minTemperature");
   const Json* flaps = member(j, where, "flaps");
   if (flaps == nullptr) return;
   array(*flaps, where + ".flaps");
@@ -230,7 +251,8 @@ void readTakeoff(const Json& j, TakeoffArea& t) {
   if (!flaps->empty() && (t.kind() < 1 || t.kind() > 6 || t.speedTables() > 2))
     fail(where + ".code", "must be 1 to 6 plus 10 for each speed-increase table (at most 2)");
   for (size_t k = 0; k < flaps->size(); ++k)
-    t.flaps.push_back(readFlap((*flaps)[k], where + ".flaps[" + std::to_string(k) + "]", t.kind(), t.speedTables()));
+    t.flaps.push_back(
+        readFlap((*flaps)[k], where + ".flaps[" + std::to_string(k) + "]", t.kind(), t.speedTables()));
 }
 
 // ---- data to source ----
@@ -253,8 +275,7 @@ std::string trimTitle(const std::string& title) {
   return end == std::string::npos ? "" : title.substr(0, end + 1);
 }
 
-Json writeGroup(const MatrixGroup& g, size_t groupIndex) {
-  (void)groupIndex;
+Json writeGroup(const MatrixGroup& g) {
   Json j;
   j["title"] = cp437ToUtf8(trimTitle(g.title));
   size_t nx = 0, ny = 0;
@@ -411,7 +432,7 @@ std::string apdToSource(const PerformanceData& data) {
   Json header;
   for (int k = 0; k < kApdHeaderValues; ++k) header[kHeaderNames[k]] = number(data.header[k]);
   j["header"] = header;
-  for (int g = 0; g < kMatrixGroups; ++g) j[kGroupNames[g]] = writeGroup(data.groups[g], g);
+  for (int g = 0; g < kMatrixGroups; ++g) j[kGroupNames[g]] = writeGroup(data.groups[g]);
   const TakeoffArea& t = data.takeoff;
   Json takeoff;
   takeoff["code"] = t.code;

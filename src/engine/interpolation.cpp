@@ -39,9 +39,10 @@ namespace {
 
 void traceLookup(const CurrentMatrix& m, float w, float a, float value, int error) {
   if (m.debugLevel < 2 || m.printer == nullptr) return;
-  *m.printer << "XSPOT=" << numText(m.XSPOT) << " YSPOT=" << numText(m.YSPOT) << "YSPOT2=" << numText(m.YSPOT2)
-             << " YSPOT3=" << numText(m.YSPOT3) << " WEIGHT=" << numText(w) << "  ALTITUDE=" << numText(a)
-             << " VALUE=" << numText(value) << " ERR=" << numText(error) << "\n";
+  *m.printer << "XSPOT=" << numText(m.XSPOT) << " YSPOT=" << numText(m.YSPOT)
+             << "YSPOT2=" << numText(m.YSPOT2) << " YSPOT3=" << numText(m.YSPOT3) << " WEIGHT=" << numText(w)
+             << "  ALTITUDE=" << numText(a) << " VALUE=" << numText(value) << " ERR=" << numText(error)
+             << "\n";
 }
 
 // The body of MATLOOK; returns the value, 0 when there is none.

@@ -38,11 +38,11 @@ namespace tavo {
 // column 15 and Z a row beyond row 20, both zero, so a lookup at the last
 // column or row never reads outside the matrix.
 struct CurrentMatrix {
-  std::array<float, kMatrixColumns + 2> X{};  // column weights, heaviest first
-  std::array<float, kMatrixRows + 2> Y{};     // row altitudes, lowest first
+  std::array<float, kMatrixColumns + 2> X{};                               // column weights, heaviest first
+  std::array<float, kMatrixRows + 2> Y{};                                  // row altitudes, lowest first
   std::array<std::array<float, kMatrixColumns + 2>, kMatrixRows + 2> Z{};  // Z[row][column]
-  int nx = 0;  // columns in use
-  int ny = 0;  // rows in use
+  int nx = 0;                                                              // columns in use
+  int ny = 0;                                                              // rows in use
 
   // Positions left by MATLOOK for NEXTALT.
   int XSPOT = 0;   // left column used

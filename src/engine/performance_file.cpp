@@ -48,10 +48,16 @@ constexpr int kIntsPerRecord = kApdRecordLength / 2;
 
 using Record = std::array<uint8_t, kApdRecordLength>;
 
-int16_t intAt(const Record& r, int k) { return getInt16(r.data() + 2 * k); }  // k from 0
-void putIntAt(Record& r, int k, int16_t v) { putInt16(r.data() + 2 * k, v); }
+int16_t intAt(const Record& r, int k) {
+  return getInt16(r.data() + 2 * k);
+}  // k from 0
+void putIntAt(Record& r, int k, int16_t v) {
+  putInt16(r.data() + 2 * k, v);
+}
 
-std::string recordText(int record) { return std::to_string(record); }
+std::string recordText(int record) {
+  return std::to_string(record);
+}
 
 // Record access over the file's bytes; a partial last record counts as
 // missing. The first failure is kept as the reading's error.
@@ -79,7 +85,9 @@ class RecordReader {
   std::span<const uint8_t> bytes_;
 };
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+  return std::isfinite(v);
+}
 
 void readHeader(RecordReader& in, PerformanceData& out) {
   Record r = in.get(1);
@@ -126,7 +134,8 @@ class TakeoffReader {
   void flapBlock(int offset, int setting, FlapBlock& f) {
     int n = kTakeoffBase + offset;
     if (offset < 1 || !in_.has(n)) {
-      in_.fail("FLAP SETTING " + std::to_string(setting) + " STARTS BEYOND THE END OF THE PERFORMANCE DATA FILE");
+      in_.fail("FLAP SETTING " + std::to_string(setting) +
+               " STARTS BEYOND THE END OF THE PERFORMANCE DATA FILE");
       return;
     }
     Record first = in_.get(n++);
@@ -387,7 +396,8 @@ class TakeoffWriter {
     }
   }
   void bandChart(int& n, const BandChart& b, bool ownColumns) {
-    if (static_cast<int>(b.bands.size()) > kTakeoffRows || static_cast<int>(b.weights.size()) > kIntsPerRecord - 1) {
+    if (static_cast<int>(b.bands.size()) > kTakeoffRows ||
+        static_cast<int>(b.weights.size()) > kIntsPerRecord - 1) {
       tooLarge();
       return;
     }
@@ -398,7 +408,8 @@ class TakeoffWriter {
     for (const DistanceBand& band : b.bands) {
       if (!shapeOk(band.chart, kTakeoffRows, kTakeoffColumns)) return;
       if (!ownColumns && band.chart.columns != b.weights) {
-        out_.fail("THE BANDS OF FLAP SETTING " + std::to_string(setting_) + " MUST SHARE THEIR COLUMN WEIGHTS");
+        out_.fail("THE BANDS OF FLAP SETTING " + std::to_string(setting_) +
+                  " MUST SHARE THEIR COLUMN WEIGHTS");
         return;
       }
       Record& h = out_.at(n++);
@@ -454,7 +465,8 @@ std::string readPerformanceData(std::span<const uint8_t> bytes, PerformanceData&
   for (uint8_t b : first) allZero = allZero && b == 0;
   if (!allZero && std::memcmp(first.data() + kMarkerOffset, "MBF", 3) != 0)
     return "PERFORMANCE DATA FILE IS NOT CONVERTED";
-  if (!in.has(kLastMatrixRecord)) return "PERFORMANCE DATA FILE IS TRUNCATED AT RECORD " + recordText(in.count() + 1);
+  if (!in.has(kLastMatrixRecord))
+    return "PERFORMANCE DATA FILE IS TRUNCATED AT RECORD " + recordText(in.count() + 1);
   readHeader(in, out);
   for (int g = 0; g < kMatrixGroups; ++g) readGroup(in, out.groups[g], g != kNineteenthGroup);
   if (in.error.empty()) readTakeoff(in, out.takeoff);

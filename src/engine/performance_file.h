@@ -46,17 +46,21 @@ constexpr int kClimbAxis1 = 2;      // climb schedule 1 (cruise power 1): time, 
 constexpr int kClimbAxis2 = 64;     // climb schedule 2 (cruise powers 2 and 3)
 constexpr int kDescentAxis1 = 258;  // descent schedule 1 (cruise power 1)
 constexpr int kDescentAxis2 = 320;  // descent schedule 2 (cruise powers 2 and 3)
-constexpr int cruiseSpeedAxis(int power) { return 104 + 22 * power; }  // power 1, 2 or 3
-constexpr int cruiseFuelAxis(int power) { return 170 + 22 * power; }
+constexpr int cruiseSpeedAxis(int power) {
+  return 104 + 22 * power;
+}  // power 1, 2 or 3
+constexpr int cruiseFuelAxis(int power) {
+  return 170 + 22 * power;
+}
 
 // One pair of axis records and the matrices whose rows follow them: three
 // matrices (time, fuel, distance) for a climb or descent schedule, one for
 // a cruise chart. Values are as stored; a zero axis slot is empty.
 struct MatrixGroup {
-  int axisRecord = 0;                              // record number of axis record X
-  std::array<int16_t, kMatrixColumns> weights{};   // hundreds of pounds, heaviest first
-  std::array<int16_t, kMatrixRows> altitudes{};    // hundreds of feet, lowest first
-  std::string title;                               // 20 characters, bytes 41-60 of axis record X
+  int axisRecord = 0;                             // record number of axis record X
+  std::array<int16_t, kMatrixColumns> weights{};  // hundreds of pounds, heaviest first
+  std::array<int16_t, kMatrixRows> altitudes{};   // hundreds of feet, lowest first
+  std::string title;                              // 20 characters, bytes 41-60 of axis record X
   // matrices[m][row][column]: all 20 row records of each matrix.
   std::vector<std::array<std::array<float, kMatrixColumns>, kMatrixRows>> matrices;
 

@@ -42,7 +42,8 @@ void loadTakeoffMatrix(TakeoffMatrix& m, const TakeoffChart& chart) {
 
 void loadTakeoffMatrixTransposed(TakeoffMatrix& m, const TakeoffChart& chart) {
   resetMatrix(m);
-  m.nx = std::min<int>(static_cast<int>(std::min(chart.rowValues.size(), chart.values.size())), kTakeoffColumns);
+  m.nx =
+      std::min<int>(static_cast<int>(std::min(chart.rowValues.size(), chart.values.size())), kTakeoffColumns);
   m.ny = std::min<int>(static_cast<int>(chart.columns.size()), kTakeoffRows);
   for (int k = 1; k <= m.nx; ++k) m.X[k] = chart.rowValues[k - 1];
   for (int i = 1; i <= m.ny; ++i) {
@@ -345,7 +346,9 @@ class TakeoffComputation {
   Failure failure_ = Failure::kNone;
 };
 
-float toFloat(double v) { return static_cast<float>(v); }
+float toFloat(double v) {
+  return static_cast<float>(v);
+}
 
 void TakeoffComputation::run() {
   // 1.

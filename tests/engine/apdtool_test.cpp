@@ -14,7 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* const kFixtures[] = {"tj200", "tj200_speed", "tj200_speed1", "tj300", "tj310", "tj400", "tj500", "tj600"};
+const char* const kFixtures[] = {"tj200", "tj200_speed", "tj200_speed1", "tj300",
+                                 "tj310", "tj400",       "tj500",        "tj600"};
 
 TEST(ApdSourceTest, DumpOfABuiltFileBuildsTheSameFile) {
   for (const char* name : kFixtures) {
@@ -73,19 +74,26 @@ TEST(ApdSourceTest, RefusesWhatDoesNotFitTheFile) {
   const Case cases[] = {
       {"takeoff weight beyond a 2-byte integer",
        [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][0][1] = 40000; },
-       "takeoff.flaps[0].climbLimit.rows[0][1]: 40000 does not fit a 2-byte integer; give the takeoff weights in "
+       "takeoff.flaps[0].climbLimit.rows[0][1]: 40000 does not fit a 2-byte integer; give the takeoff "
+       "weights in "
        "tens of pounds (\"weightUnit\": 10)"},
-      {"band weight beyond a 2-byte integer", [](Json& j) { j["takeoff"]["flaps"][1]["bands"]["weights"][3] = 33000; },
-       "takeoff.flaps[1].bands.weights[3]: 33000 does not fit a 2-byte integer; give the takeoff weights in tens of "
+      {"band weight beyond a 2-byte integer",
+       [](Json& j) { j["takeoff"]["flaps"][1]["bands"]["weights"][3] = 33000; },
+       "takeoff.flaps[1].bands.weights[3]: 33000 does not fit a 2-byte integer; give the takeoff weights in "
+       "tens of "
        "pounds (\"weightUnit\": 10)"},
       {"distance beyond a 2-byte integer",
        [](Json& j) { j["takeoff"]["flaps"][0]["bands"]["bands"][0]["rows"][0][2] = 32768; },
        "takeoff.flaps[0].bands.bands[0].rows[0][2]: 32768 does not fit a 2-byte integer"},
-      {"fractional chart value", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["columns"][1] = 2000.5; },
+      {"fractional chart value",
+       [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["columns"][1] = 2000.5; },
        "takeoff.flaps[0].climbLimit.columns[1]: must be a whole number"},
       {"row of the wrong length", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][2].erase(1); },
        "takeoff.flaps[0].climbLimit.rows[2]: must hold the row value and 5 values"},
-      {"21 matrix rows", [](Json& j) { for (int i = 0; i < 11; ++i) j["cruiseFuel1"]["values"].push_back(Json::array({1})); },
+      {"21 matrix rows",
+       [](Json& j) {
+         for (int i = 0; i < 11; ++i) j["cruiseFuel1"]["values"].push_back(Json::array({1}));
+       },
        "cruiseFuel1.values: more than 20 rows"},
       {"16 weights", [](Json& j) { j["climb1"]["weights"] = Json(std::vector<int>(16, 100)); },
        "climb1.weights: more than 15 entries"},
@@ -94,11 +102,14 @@ TEST(ApdSourceTest, RefusesWhatDoesNotFitTheFile) {
       {"speed tables missing for the code", [](Json& j) { j["takeoff"]["code"] = 11; },
        "takeoff.flaps[0].speedIncrease: the takeoff data code asks for 1 tables"},
       {"eleven flap settings",
-       [](Json& j) { for (int i = 0; i < 9; ++i) j["takeoff"]["flaps"].push_back(j["takeoff"]["flaps"][0]); },
+       [](Json& j) {
+         for (int i = 0; i < 9; ++i) j["takeoff"]["flaps"].push_back(j["takeoff"]["flaps"][0]);
+       },
        "takeoff.flaps: more than 10 flap settings"},
       {"unknown kind", [](Json& j) { j["takeoff"]["code"] = 7; },
        "takeoff.code: must be 1 to 6 plus 10 for each speed-increase table (at most 2)"},
-      {"header value not a number", [](Json& j) { j["header"]["taxiFuel"] = "150"; }, "header.taxiFuel: must be a number"},
+      {"header value not a number", [](Json& j) { j["header"]["taxiFuel"] = "150"; },
+       "header.taxiFuel: must be a number"},
   };
   for (const auto& c : cases) {
     PerformanceData data;
@@ -152,17 +163,19 @@ TEST(ApdCheckTest, FindsWhatLooksWrong) {
          for (auto& v : j["cruiseSpeed1"]["values"][4]) v = v.get<double>() * 10;
        },
        "cruiseSpeed1", "row 5 is about ten times"},
-      {"altitudes out of order", [](Json& j) { j["cruiseFuel1"]["altitudes"][3] = 120; }, "cruiseFuel1 altitudes",
-       "axis values must increase"},
+      {"altitudes out of order", [](Json& j) { j["cruiseFuel1"]["altitudes"][3] = 120; },
+       "cruiseFuel1 altitudes", "axis values must increase"},
       {"empty slot inside the weights", [](Json& j) { j["climb2"]["weights"][1] = 0; }, "climb2 weights",
        "empty slot 2 inside the axis"},
-      {"takeoff weight wrapped round", [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][1][2] = -30536; },
+      {"takeoff weight wrapped round",
+       [](Json& j) { j["takeoff"]["flaps"][0]["climbLimit"]["rows"][1][2] = -30536; },
        "takeoff flap 1 climbLimit", "weight unit 10"},
-      {"maximum takeoff weight beyond the charts' unit", [](Json& j) { j["header"]["maxTakeoffWeight"] = 40000; },
-       "header maxTakeoffWeight", "use weight unit 10"},
+      {"maximum takeoff weight beyond the charts' unit",
+       [](Json& j) { j["header"]["maxTakeoffWeight"] = 40000; }, "header maxTakeoffWeight",
+       "use weight unit 10"},
       {"climb limit rises with temperature",
-       [](Json& j) { j["takeoff"]["flaps"][1]["climbLimit"]["rows"][3][1] = 18000; }, "takeoff flap 2 climbLimit",
-       "column 1: row 4 is larger than the row before"},
+       [](Json& j) { j["takeoff"]["flaps"][1]["climbLimit"]["rows"][3][1] = 18000; },
+       "takeoff flap 2 climbLimit", "column 1: row 4 is larger than the row before"},
       {"distance hole", [](Json& j) { j["takeoff"]["flaps"][0]["bands"]["bands"][2]["rows"][2][2] = 0; },
        "takeoff flap 1 bands band 3", "no data at row 3 column 2"},
   };

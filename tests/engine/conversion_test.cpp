@@ -24,7 +24,7 @@ TEST(FcvsTest, DecodesTheOlderRealFormat) {
       {{0x41, 0x50, 0x00, 0x00}, 5e-32f},     // exponent sign set, e = 1: 10^-31
       {{0x82, 0x12, 0x50, 0x00}, -12.5f},     // sign set
       {{0x00, 0x00, 0x00, 0x00}, 0.0f},
-      {{0x20, 0x50, 0x00, 0x00}, 0.5f},       // bit 5 is not part of the exponent
+      {{0x20, 0x50, 0x00, 0x00}, 0.5f},  // bit 5 is not part of the exponent
   };
   for (const auto& c : cases) EXPECT_EQ(FCVS(c.bytes), c.value) << std::hex << int(c.bytes[0]);
 }
@@ -38,8 +38,10 @@ void encodeOlder(float v, uint8_t* out) {
   std::snprintf(digits, sizeof digits, "%.5e", std::fabs(static_cast<double>(v)));
   int exponent = std::atoi(digits + 8) + 1;  // 0.d1..d6 x 10^exponent
   std::string d = std::string(1, digits[0]) + std::string(digits + 2, 5);
-  out[0] = static_cast<uint8_t>((v < 0 ? 0x80 : 0) | (exponent < 0 ? 0x40 : 0) | ((exponent < 0 ? exponent + 32 : exponent) & 0x1F));
-  for (int k = 0; k < 3; ++k) out[1 + k] = static_cast<uint8_t>(((d[2 * k] - '0') << 4) | (d[2 * k + 1] - '0'));
+  out[0] = static_cast<uint8_t>((v < 0 ? 0x80 : 0) | (exponent < 0 ? 0x40 : 0) |
+                                ((exponent < 0 ? exponent + 32 : exponent) & 0x1F));
+  for (int k = 0; k < 3; ++k)
+    out[1 + k] = static_cast<uint8_t>(((d[2 * k] - '0') << 4) | (d[2 * k + 1] - '0'));
 }
 
 // An IEEE file turned back into the older form: header reals and every real

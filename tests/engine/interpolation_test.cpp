@@ -11,7 +11,8 @@ namespace tavo {
 namespace {
 
 // A current matrix from weights (heaviest first), altitudes and rows.
-CurrentMatrix matrix(std::vector<float> weights, std::vector<float> altitudes, std::vector<std::vector<float>> rows) {
+CurrentMatrix matrix(std::vector<float> weights, std::vector<float> altitudes,
+                     std::vector<std::vector<float>> rows) {
   CurrentMatrix m;
   m.nx = static_cast<int>(weights.size());
   m.ny = static_cast<int>(altitudes.size());
@@ -198,7 +199,8 @@ TEST(MatloadTest, CountsRowsAndZeroesTheRowAboveTheLast) {
   MatrixGroup& g = *data.groupAt(cruiseFuelAxis(2));
   g.weights = {150, 130};
   g.altitudes = {0, 10, 50};  // sea level is a valid first row
-  for (int i = 0; i < kMatrixRows; ++i) g.matrices[0][i] = {static_cast<float>(100 + i), static_cast<float>(90 + i)};
+  for (int i = 0; i < kMatrixRows; ++i)
+    g.matrices[0][i] = {static_cast<float>(100 + i), static_cast<float>(90 + i)};
   CurrentMatrix m;
   ASSERT_TRUE(MATLOAD(m, data, cruiseFuelAxis(2), cruiseFuelAxis(2) + 2));
   EXPECT_EQ(m.nx, 2);

@@ -18,14 +18,16 @@ namespace {
 using testing::apdFixtureBytes;
 using testing::loadApdFixture;
 
-uint8_t* record(std::vector<uint8_t>& bytes, int n) { return bytes.data() + static_cast<size_t>(n - 1) * kApdRecordLength; }
+uint8_t* record(std::vector<uint8_t>& bytes, int n) {
+  return bytes.data() + static_cast<size_t>(n - 1) * kApdRecordLength;
+}
 
 TEST(PerformanceFileTest, RecordLayout) {
   std::vector<uint8_t> bytes = apdFixtureBytes("tj200");
   // Header: reals 1-10, then the marker in bytes 58-60.
-  EXPECT_FLOAT_EQ(getSingle(record(bytes, 1) + 4), 16000);    // maximum takeoff weight
-  EXPECT_FLOAT_EQ(getSingle(record(bytes, 1) + 20), 9000);    // basic operating weight
-  EXPECT_FLOAT_EQ(getSingle(record(bytes, 1) + 36), 150);     // taxi fuel
+  EXPECT_FLOAT_EQ(getSingle(record(bytes, 1) + 4), 16000);  // maximum takeoff weight
+  EXPECT_FLOAT_EQ(getSingle(record(bytes, 1) + 20), 9000);  // basic operating weight
+  EXPECT_FLOAT_EQ(getSingle(record(bytes, 1) + 36), 150);   // taxi fuel
   EXPECT_EQ(getText(record(bytes, 1) + 57, 3), "MBF");
   // Cruise fuel flow, normal power: axis records 214, 215, rows from 216.
   EXPECT_EQ(getInt16(record(bytes, 214)), 160);
@@ -39,8 +41,8 @@ TEST(PerformanceFileTest, RecordLayout) {
   EXPECT_EQ(getInt16(record(bytes, 406) + 4), 8000);
   EXPECT_EQ(getInt16(record(bytes, 407)), 2);
   EXPECT_EQ(getInt16(record(bytes, 407) + 2), 4);
-  EXPECT_EQ(getInt16(record(bytes, 408)), 10);  // flap angle
-  EXPECT_EQ(getInt16(record(bytes, 409)), 6);   // climb limit: 6 rows
+  EXPECT_EQ(getInt16(record(bytes, 408)), 10);     // flap angle
+  EXPECT_EQ(getInt16(record(bytes, 409)), 6);      // climb limit: 6 rows
   EXPECT_EQ(getInt16(record(bytes, 409) + 2), 5);  // of 5 columns
 }
 
@@ -116,7 +118,8 @@ TEST(PerformanceFileTest, DamagedFilesGiveAnError) {
        "TAKEOFF CHART AT RECORD 409 IS LARGER THAN THE TAKEOFF MATRIX"},
       {"unknown data code", [](std::vector<uint8_t>& b) { putInt16(record(b, 405), 31); },
        "TAKEOFF DATA CODE 31 IS NOT KNOWN"},
-      {"reals still in the older format", [](std::vector<uint8_t>& b) { std::memcpy(record(b, 1) + 57, "XYZ", 3); },
+      {"reals still in the older format",
+       [](std::vector<uint8_t>& b) { std::memcpy(record(b, 1) + 57, "XYZ", 3); },
        "PERFORMANCE DATA FILE IS NOT CONVERTED"},
   };
   for (const auto& c : cases) {
@@ -162,8 +165,9 @@ TEST(PerformanceFileTest, RandomDamageNeverCrashes) {
     int flips = 1 + static_cast<int>(random() % 8);
     for (int f = 0; f < flips; ++f) {
       // Mostly the takeoff area, where counts and offsets live.
-      size_t at = random() % 4 == 0 ? random() % bytes.size()
-                                    : 404 * kApdRecordLength + random() % (bytes.size() - 404 * kApdRecordLength);
+      size_t at = random() % 4 == 0
+                      ? random() % bytes.size()
+                      : 404 * kApdRecordLength + random() % (bytes.size() - 404 * kApdRecordLength);
       bytes[at] = static_cast<uint8_t>(random());
     }
     if (random() % 5 == 0) bytes.resize(random() % bytes.size());

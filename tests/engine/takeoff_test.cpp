@@ -61,7 +61,8 @@ TEST(TodTest, TakeoffDistanceByKind) {
       // Kind 6: reference value 12 between 5 (1500 ft) and 15 (2500 ft).
       {"tj600", 12000, 0, 20, 0, 2200, 10, ""},
       // Kind 4: the supplemental chart's 1000 ft band is taken at once for 1500 ft.
-      {"tj400", 14000, 1500, 30, 0, 3750, 10, "LEAR 55 MAY BE ACCELERATE/GO LIMITED AT 30C, SEE FLIGHT MANUAL"},
+      {"tj400", 14000, 1500, 30, 0, 3750, 10,
+       "LEAR 55 MAY BE ACCELERATE/GO LIMITED AT 30C, SEE FLIGHT MANUAL"},
       // Below the supplemental chart's first temperature row: the ordinary
       // bands, interpolated between 0 (3305) and 2000 ft (3835): 3702.5,
       // rounded to the even neighbour.
@@ -73,7 +74,8 @@ TEST(TodTest, TakeoffDistanceByKind) {
   for (const auto& c : cases) {
     PerformanceData file = loadApdFixture(c.fixture);
     TakeoffQuery q = run(file, query(c.weight, c.elevation, c.temperature, c.flap));
-    EXPECT_EQ(q.distance, c.distance) << c.fixture << " " << c.weight << " " << c.elevation << " " << c.temperature;
+    EXPECT_EQ(q.distance, c.distance)
+        << c.fixture << " " << c.weight << " " << c.elevation << " " << c.temperature;
     EXPECT_EQ(q.flap, c.flapAngle) << c.fixture << " " << c.weight;
     EXPECT_EQ(q.message, c.message) << c.fixture << " " << c.weight;
     EXPECT_EQ(q.speedIncrease, 0) << c.fixture;
@@ -108,10 +110,13 @@ TEST(TodTest, Messages) {
        "CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION"},
       {"too hot", query(14000, 0, 51), "TEMPERATURE EXCEEDS OPERATIONAL LIMIT"},
       {"too cold", query(14000, 0, -21), "TEMPERATURE BELOW OPERATIONAL LIMIT"},
-      {"above every climb limit", query(16500, 0, 20, 0, 17000), "TAKEOFF WEIGHT EXCEEDS OPERATIONAL CLIMB LIMITATIONS"},
+      {"above every climb limit", query(16500, 0, 20, 0, 17000),
+       "TAKEOFF WEIGHT EXCEEDS OPERATIONAL CLIMB LIMITATIONS"},
       // Hot and high: the climb-limit charts have no data there.
-      {"outside the climb-limit data", query(12000, 7000, 50), "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
-      {"flap setting not in the file", query(14000, 0, 20, -3), "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT."},
+      {"outside the climb-limit data", query(12000, 7000, 50),
+       "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
+      {"flap setting not in the file", query(14000, 0, 20, -3),
+       "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT."},
   };
   PerformanceData file = loadApdFixture("tj200");
   for (auto c : cases) {
@@ -211,9 +216,9 @@ TEST(TodTest, TraceGoesToThePrinter) {
   PerformanceData file = loadApdFixture("tj400");
   std::string trace;
   run(file, query(14000, 1500, 10), &trace);
-  for (const char* text : {"ENTERING TOD: MAXGROSS=", "FLAP SETTING = 10degrees    FSET= 1", "TRYING SUPPLEMENTAL MATRIX",
-                           "ABANDONING SUPPLEMENTAL MATRIX", "WEIGHT IS ACCEPTABLE AT FLAP= 10",
-                           "THE TAKEOFF DISTANCE IS  3702"})
+  for (const char* text : {"ENTERING TOD: MAXGROSS=", "FLAP SETTING = 10degrees    FSET= 1",
+                           "TRYING SUPPLEMENTAL MATRIX", "ABANDONING SUPPLEMENTAL MATRIX",
+                           "WEIGHT IS ACCEPTABLE AT FLAP= 10", "THE TAKEOFF DISTANCE IS  3702"})
     EXPECT_NE(trace.find(text), std::string::npos) << text << "\n" << trace;
 }
 
