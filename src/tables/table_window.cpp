@@ -83,7 +83,9 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
     int fk = functionKeyNumber(k);
     if (k == key::kEnter || fk != 0) {
       current = cur;
-      key = slot.field(readRecord(ctx, slot, cur), d.keyField);
+      // An empty record (an empty table) has no key to choose.
+      std::vector<uint8_t> rec = readRecord(ctx, slot, cur);
+      key = emptyRecordByte(rec[0]) ? std::string() : slot.field(rec, d.keyField);
       return k == key::kEnter ? 0 : fk;
     }
     if (k >= 'a' && k <= 'z') k -= 32;
@@ -527,13 +529,17 @@ bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current) {
     writeRow(ctx, 24, "Deleting " + sortText + " from file.          ", 10);
     PLEASEWAIT(ctx);
     ctx.console.present(ctx.screen);
-    std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
-    int32_t r = relocate(ctx, slot, current, key);
+    // The delete hook may ask the user, so it runs before the table is locked.
+    int32_t r = current;
     if (slot.hooks.deleteHook) slot.hooks.deleteHook(ctx, slot, r);
     if (r != 0) {
-      removeUnlocked(ctx, slot, r);
-      current = std::max<int32_t>(1, std::min(r, tableCount(ctx, slot)));
-      changed = true;
+      std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+      r = relocate(ctx, slot, r, key);
+      if (r != 0) {
+        removeUnlocked(ctx, slot, r);
+        current = std::max<int32_t>(1, std::min(r, tableCount(ctx, slot)));
+        changed = true;
+      }
     }
   }
   row24.restore(ctx.screen);

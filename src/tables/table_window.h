@@ -21,7 +21,8 @@ namespace tavo {
 struct Context;
 
 // The pick list alone: answers 0 for Enter or k for function key Fk; key gets
-// the current record's key field, current the current record.
+// the current record's key field (empty on an empty record), current the
+// current record.
 int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current);
 
 // The browser: answers the key field of the chosen record (F2, or Enter

@@ -34,7 +34,8 @@ struct ListTable {
 // empty one becomes the default help line and sets the list's default control
 // string). outKey receives the key code that ended the window, outEntry the
 // highlighted entry (Enter, function key), -1 (Esc) or 0 (Left, Right, Tab,
-// Shift-Tab). A sort flag other than 0 first sorts the entries.
+// Shift-Tab). A sort flag other than 0 first sorts the entries. A count above
+// the list capacity is cut to it.
 void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int width, int count,
              const std::string& heading, std::string& helpLine, int& outKey, int& outEntry, int sortFlag,
              int list, int start);

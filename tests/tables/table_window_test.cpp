@@ -105,6 +105,13 @@ TEST_F(TableWindowTest, ScrollingAndPaging) {
 TEST_F(TableWindowTest, EmptyTableAddsRecordOne) {
   open({});
   ctx.config.logAirportChanges = "Y";
+  // The list shows blank lines and Enter chooses nothing.
+  console.pushKey(kEnterKey);
+  int32_t none = 1;
+  EXPECT_EQ(TABLEWIN(ctx, slot, none), "");
+  EXPECT_EQ(console.line(slot.def.listTop), console.line(slot.def.listTop).substr(0, 12) +
+                                                std::string(28, ' ') +
+                                                console.line(slot.def.listTop).substr(40));
   console.pushKey(kF3Key);
   typeAirport("kden", "denver");
   console.pushKey(kF1Key);
@@ -299,6 +306,49 @@ TEST_F(TableWindowTest, PassengerFieldOfWidthZeroIsNotAsked) {
   EXPECT_EQ(rec.substr(0, 32 + 14), "P0001SMITH, JOHN                SALES         ");
   EXPECT_NE(console.messages.find("DEPT CODE FOR SMITH, JOHN : "), std::string::npos);
   EXPECT_EQ(console.messages.find("COMPANY NAME FOR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+TEST_F(TableWindowTest, HooksOfTheProgram) {
+  open(kFive);
+  std::vector<int> keys;
+  slot.hooks.keyHook = [&](Context&, TableSlot&, int k, int32_t&) {
+    keys.push_back(k);
+    return k == 6 ? 0 : k;  // the program handles F6 itself
+  };
+  int32_t cancelled = 0;
+  slot.hooks.deleteHook = [&](Context&, TableSlot&, int32_t& r) {
+    cancelled = r;
+    r = 0;
+  };
+  // F6 is handled by the hook, F4 asks and the hook cancels the deletion, F10 leaves.
+  console.pushKeys({0x4000, kF4Key});
+  console.pushText("Y");
+  console.pushKey(kF10Key);
+  int32_t current = 2;
+  EXPECT_EQ(TABLEWIN(ctx, slot, current), "");
+  EXPECT_EQ(keys, (std::vector<int>{6, 4, 10}));
+  EXPECT_EQ(cancelled, 2);
+  EXPECT_EQ(dataCodes().size(), 5u);
+  // The field hook sends the editor back to field 1 once: the code is asked twice.
+  int calls = 0;
+  slot.hooks.fieldHook = [&](Context&, TableSlot&, int h, std::vector<std::string>&) {
+    return (h == 2 && ++calls == 1) ? -1 : 0;
+  };
+  console.pushText("KAAA");
+  console.pushKey(kEnterKey);
+  console.pushText("AARDVARK");
+  console.pushKey(kEnterKey);                         // back to the code
+  console.pushKeys({kEnterKey, kEnterKey, kF10Key});  // code and city again, then leave
+  EXPECT_FALSE(tableEditAdd(ctx, slot, current));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(console.pendingKeys(), 0u);
+  EXPECT_EQ(dataCodes().size(), 5u);
 }
 
 }  // namespace
