@@ -337,3 +337,75 @@ TEST_F(FormFixture, ShowCheckAndCover) {
 
 }  // namespace
 }  // namespace tavo
+
+namespace tavo {
+namespace {
+
+TEST_F(FormFixture, LeaveFieldCheckOfEachType) {
+  struct Case {
+    float type;
+    int length;
+    const char* typed;
+    bool crew;
+    const char* suffix;  // the field's text ends with this
+    float number;
+  };
+  const Case cases[] = {
+      {3, 8, "  12.50", false, "    12.5", 12.5f},
+      {20, 5, "42", false, "   42", 42},
+      {8, 8, "12345", false, "  123.45", 123.45f},
+      {5, 5, "930", false, "9:30", 9.5f},
+      {13, 6, "130", false, "1:30", 1.5f},
+      {10, 6, "130", true, "1:30", 1.5f},
+      {4, 8, "122589", false, "12/25/89", 891225},
+      {1, 4, "ab", false, "AB  ", -1},  // letters keep their number
+      {3, 6, "      ", false, "      ", 0},
+      {9, 4, "21", false, "21  ", 42},
+  };
+  ctx.fields.hooks.type9 = [](Context&, int, std::string&, float& number) {
+    number = 42;
+    return true;
+  };
+  for (const Case& c : cases) {
+    FieldTable& ft = ctx.fields;
+    ft.count = 0;
+    ft.style.crewProgram = c.crew;
+    ft.set(1, 3, 10, c.length, c.type);
+    ft[1].number = -1;
+    console.pushText(c.typed);
+    console.pushKey(kEnterKey);
+    EXPECT_EQ(TAVOINP(ctx, 0), 0) << c.typed;  // a form of one field ends when it is left
+    const std::string& v = ft[1].value;
+    EXPECT_EQ(v.size(), static_cast<size_t>(c.length)) << c.typed;
+    EXPECT_TRUE(v.ends_with(c.suffix)) << "type " << c.type << " '" << c.typed << "' gave '" << v << "'";
+    EXPECT_NEAR(ft[1].number, c.number, 1e-4) << "type " << c.type << " " << c.typed;
+  }
+}
+
+TEST_F(FormFixture, CrewTypesAndProgramLookupList) {
+  FieldTable& ft = ctx.fields;
+  ft.style.crewProgram = true;
+  ft.set(1, 3, 10, 4, 16);     // passed over
+  ft.set(2, 4, 10, 4, 17);     // shown for reading only
+  ft.set(3, 5, 10, 4, 7.01f);  // program lookup list 1
+  ft[2].value = "READ";
+  ft.control = "0XXXXXXXX02";
+  std::string chosen;
+  ft.hooks.programLookupList = [](Context&, int digit, std::string& code) {
+    code = digit == 1 ? "ABCD" : "";
+    return true;
+  };
+  ft.hooks.lookupSearch = [](Context&, int, const std::string& text) { return text == "ABCD" ? 1 : 0; };
+  // The form starts on field 1, passes over it, skips field 2 and stops on 3.
+  console.pushKey(kF2Key);
+  console.pushKey(kF1Key);
+  int current = 1;
+  EXPECT_EQ(formRun(ctx, 0, current), 1);
+  EXPECT_EQ(current, 3);
+  EXPECT_EQ(ft[3].value, "ABCD");
+  EXPECT_EQ(ctx.screen.at(4, 10).attr, 0x0E);  // colour entry 10, no markers
+  EXPECT_EQ(ctx.screen.at(4, 9).ch, ' ');
+}
+
+}  // namespace
+}  // namespace tavo
