@@ -93,7 +93,8 @@ int findEntry(const HelpLibrary& help, const std::string& key) {
 enum class FileResult { Painted, Missing };
 FileResult paintScreenFile(Context& ctx, const std::string& name) {
   const int number = freeFileNumber(ctx);
-  if (number == 0) return FileResult::Missing;
+  // A name that still holds a NUL names no file on this system.
+  if (number == 0 || name.find('\0') != std::string::npos) return FileResult::Missing;
   const std::string opened = openWithRecovery(ctx, number, name, 1, 3);
   if (ctx.files.length(number) == 0) {
     dropEmptyFile(ctx, number, opened);

@@ -177,7 +177,12 @@ void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
     return last;
   };
   auto separator = [&](int j) { return m.item(cur, j).empty(); };
-  if (open) item = std::clamp(item, 1, std::max(lastItem(cur), 1));
+  if (open) {
+    // An item past the last, or a separator, is never highlighted.
+    const int last = lastItem(cur);
+    item = std::clamp(item, 1, std::max(last, 1));
+    while (item < last && separator(item)) ++item;
+  }
 
   drawBar(ctx, m, bar);
   bool openingWindow = false;

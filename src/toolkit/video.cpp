@@ -119,7 +119,7 @@ void WRITEAT(Context& ctx, int row, int col, uint8_t attr, std::string_view text
 void SETATTR(Context& ctx, int row, int col, uint8_t attr, int count) {
   ensureContext(ctx);
   long cell = static_cast<long>(row - 1) * kScreenCols + (col - 1);
-  for (int i = 0; i < std::max(count, 1) && cell < kScreenCells; ++i, ++cell)
+  for (int i = 0; i < count && cell < kScreenCells; ++i, ++cell)
     if (cell >= 0) ctx.screen.cells[static_cast<size_t>(cell)].attr = attr;
 }
 

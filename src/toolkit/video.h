@@ -86,6 +86,9 @@ void SCREENSAVE(Context& ctx);
 void SCREENRESTORE(Context& ctx);
 
 void PLEASEWAIT(Context& ctx);
+// A tone of that frequency and length: on a terminal, the bell.
+void SPEAKERTONE(Context& ctx, int frequency, int duration);
+// The warning beep for refused keys and entries.
 void ERRORBEEP(Context& ctx);
 // Non-blocking: shows the screen, then the waiting key word or 0.
 KeyWord KEYPOLL(Context& ctx);

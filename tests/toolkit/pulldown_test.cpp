@@ -205,6 +205,7 @@ TEST_F(PulldownTest, SeparatorsAreSkippedAndNeverChosen) {
   EXPECT_EQ(run(103, {kUp, kEnter}), 101);
   EXPECT_EQ(run(101, {fkey(2), kEnter}), 101);
   EXPECT_EQ(run(101, {kEnter}), 101);
+  EXPECT_EQ(run(102, {kEnter}), 103);  // an entry code on the separator highlights the next item
   // The separator row: a line of 196 in the list attribute.
   int code = 101;
   console.pushKeys({kEnter});

@@ -101,6 +101,18 @@ TEST_F(VideoTest, ExplodingOpeningLeavesBlankBoxWithDoubleFrame) {
   EXPECT_NE(ctx.screen.at(13, 30).attr, 0x1E);
 }
 
+TEST_F(VideoTest, ExplodingOpeningIsShownStepByStepOnATerminal) {
+  DRAWBOX(ctx, box::kDraw, 2, 0x1E, 4, 10, 12, 50, 0, 0, 0, "");
+  const auto instant = ctx.screen.cells;
+  EXPECT_EQ(console.presents(), 0);
+  CLEARSCREEN(ctx);
+  ctx.video.explodeStepMicros = 1;
+  DRAWBOX(ctx, box::kDraw, 2, 0x1E, 4, 10, 12, 50, 0, 0, 0, "");
+  // From columns 30-32 the left edge needs 20 steps to column 10: 21 frames.
+  EXPECT_EQ(console.presents(), 21);
+  EXPECT_EQ(ctx.screen.cells, instant);
+}
+
 TEST_F(VideoTest, SavedWindowsRestoreInReverseOrder) {
   DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
   pattern();
