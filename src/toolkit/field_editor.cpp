@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/config.h"
 #include "toolkit/context.h"
 #include "toolkit/video.h"
 
@@ -62,6 +63,20 @@ void SavedCells::restore(TextScreen& screen) const {
   size_t i = 0;
   for (int r = top_; r <= bottom_; ++r)
     for (int c = left_; c <= right_; ++c) screen.at(r, c) = cells_[i++];
+}
+
+FormStyle formStyleFromConfig(const Config& config) {
+  FormStyle st;
+  st.markLeft =
+      config.fieldMarkLeft == 0 ? std::string() : std::string(1, static_cast<char>(config.fieldMarkLeft));
+  st.markRight =
+      config.fieldMarkRight == 0 ? std::string() : std::string(1, static_cast<char>(config.fieldMarkRight));
+  st.fieldAttr = config.fieldAttr;
+  st.decimals = config.decimals;
+  st.decimalPoint = config.decimalPoint.empty() ? '.' : config.decimalPoint[0];
+  st.european = config.dateStyle == "E";
+  st.crewProgram = config.crewProgram;
+  return st;
 }
 
 // ---- type codes and the character filter ------------------------------------
@@ -175,8 +190,8 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
 
   for (;;) {
     drawField(ctx, style, req.row, req.col, value);
-    ctx.screen.cursorRow = req.row;
-    ctx.screen.cursorCol = std::min(kScreenCols, req.col + pos - 1);
+    ctx.screen.cursorRow = std::clamp(req.row, 1, kScreenRows);
+    ctx.screen.cursorCol = std::clamp(req.col + pos - 1, 1, kScreenCols);
     if (insert) {
       ctx.screen.cursorStart = 0;
       ctx.screen.cursorEnd = 13;

@@ -35,6 +35,12 @@ struct FormStyle {
   bool european = false;  // dateStyle "E": dates are typed day first
 };
 
+struct Config;
+// The form style of the configuration (fieldMarkLeft, fieldMarkRight,
+// fieldAttr, decimals, decimalPoint, dateStyle, the program). A left marker
+// of character 0 counts as empty.
+FormStyle formStyleFromConfig(const Config& config);
+
 // End codes of the field editor.
 namespace edit_end {
 constexpr int kF10 = 0;

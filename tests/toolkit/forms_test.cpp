@@ -409,3 +409,37 @@ TEST_F(FormFixture, CrewTypesAndProgramLookupList) {
 
 }  // namespace
 }  // namespace tavo
+
+namespace tavo {
+namespace {
+
+TEST_F(FormFixture, StyleFromTheConfiguration) {
+  ctx.config.fieldMarkLeft = 0;
+  ctx.config.fieldMarkRight = '>';
+  ctx.config.fieldAttr = 0x1E;
+  ctx.config.decimals = 3;
+  ctx.config.decimalPoint = ",";
+  ctx.config.dateStyle = "E";
+  ctx.config.crewProgram = true;
+  ctx.fields.style = formStyleFromConfig(ctx.config);
+  // The crew program draws a field without left marker at its own column.
+  edit(2, 3, "", "AB");
+  EXPECT_EQ(row(5).substr(8, 6), " AB > ");
+  EXPECT_EQ(ctx.screen.at(5, 10).attr, 0x1E);
+  // Amounts take the configured decimals and point; dates are typed day first.
+  FieldTable& ft = ctx.fields;
+  ft.set(1, 3, 10, 9, 8);
+  ft.set(2, 4, 10, 8, 4);
+  ft.control = "0XXXXXXXX02";
+  console.pushText("12345");
+  console.pushKey(kEnterKey);
+  console.pushText("25/12/89");
+  console.pushKey(kF1Key);
+  EXPECT_EQ(TAVOINP(ctx, 0), 1);
+  EXPECT_EQ(ft[1].value, "   12,345");
+  EXPECT_FLOAT_EQ(ft[1].number, 12.345f);
+  EXPECT_FLOAT_EQ(ft[2].number, 891225);
+}
+
+}  // namespace
+}  // namespace tavo
