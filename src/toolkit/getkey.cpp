@@ -159,10 +159,22 @@ void placeCall(Context& ctx) {
   bottomRows.close();
 }
 
-void blankClock(Context& ctx) {
+std::array<Cell, kClockWidth> clockCells(const Context& ctx) {
+  std::array<Cell, kClockWidth> cells{};
   const KeyLayer& k = ctx.keys;
-  if (k.clockRow >= 1 && k.clockCol >= 1)
-    WRITEAT(ctx, k.clockRow, k.clockCol, k.clockAttr, std::string(17, ' '));
+  for (int i = 0; i < kClockWidth && k.clockCol + i <= kScreenCols; ++i)
+    cells[static_cast<size_t>(i)] = ctx.screen.at(k.clockRow, k.clockCol + i);
+  return cells;
+}
+
+// Alt-O off: what the clock covered comes back, unless the screen under it
+// was drawn anew since.
+void hideClock(Context& ctx) {
+  const KeyLayer& k = ctx.keys;
+  if (k.clockRow < 1 || k.clockRow > kScreenRows || k.clockCol < 1 || k.clockCol > kScreenCols) return;
+  if (clockCells(ctx) != k.drawnClock) return;
+  for (int i = 0; i < kClockWidth && k.clockCol + i <= kScreenCols; ++i)
+    ctx.screen.at(k.clockRow, k.clockCol + i) = k.underClock[static_cast<size_t>(i)];
 }
 
 }  // namespace
@@ -227,17 +239,20 @@ int KBF1F10(Context& ctx) {
 
 void updateClock(Context& ctx) {
   KeyLayer& k = ctx.keys;
-  if (!ctx.config.clockOn || k.clockRow < 1 || k.clockCol < 1) return;
-  std::string date = TODAY(ctx.clock, europeanDates(ctx)).shortDate;
-  if (date != k.shownDate) {
-    WRITEAT(ctx, k.clockRow, k.clockCol, k.clockAttr, date + " ");
-    k.shownDate = date;
-  }
-  std::string time = systemTimeText(now(ctx));
-  if (time != k.shownTime) {
-    WRITEAT(ctx, k.clockRow, k.clockCol + 9, k.clockAttr, time);
-    k.shownTime = time;
-  }
+  if (!ctx.config.clockOn || k.clockRow < 1 || k.clockRow > kScreenRows || k.clockCol < 1 ||
+      k.clockCol > kScreenCols)
+    return;
+  const std::string date = TODAY(ctx.clock, europeanDates(ctx)).shortDate;
+  const std::string time = systemTimeText(now(ctx));
+  if (date == k.shownDate && time == k.shownTime) return;
+  // Cells that are not the clock's own were drawn by the program since:
+  // they are what the clock now covers.
+  if (clockCells(ctx) != k.drawnClock) k.underClock = clockCells(ctx);
+  if (date != k.shownDate) WRITEAT(ctx, k.clockRow, k.clockCol, k.clockAttr, date + " ");
+  if (time != k.shownTime) WRITEAT(ctx, k.clockRow, k.clockCol + 9, k.clockAttr, time);
+  k.shownDate = date;
+  k.shownTime = time;
+  k.drawnClock = clockCells(ctx);
 }
 
 int GETKEY(Context& ctx, std::string& keyText) {
@@ -288,7 +303,7 @@ int GETKEY(Context& ctx, std::string& keyText) {
     }
     if (code == key::kAltO) {
       ctx.config.clockOn = !ctx.config.clockOn;
-      if (!ctx.config.clockOn) blankClock(ctx);
+      if (!ctx.config.clockOn) hideClock(ctx);
       return code;
     }
     if (code == key::kAltT && calls) {

@@ -18,11 +18,13 @@
 // A short last record (a recording cut off) is not played.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/screen.h"
 
 namespace tavo {
 
@@ -30,6 +32,8 @@ struct Context;
 
 constexpr int kKeyFileNumber = 252;
 constexpr int kKeyRecordLength = 30;
+// The clock: the date (8 characters and a blank) and the time (8).
+constexpr int kClockWidth = 17;
 
 struct KeyLayer {
   // Key file: the next record number, 0 when no key file is open; and the
@@ -44,6 +48,10 @@ struct KeyLayer {
   uint8_t clockAttr = 0x07;
   std::string shownDate;  // what the clock shows now ("" after each GETKEY start)
   std::string shownTime;
+  // The cells the clock was drawn over, and what it drew: switching the clock
+  // off puts the cells back while the clock is still there.
+  std::array<Cell, kClockWidth> underClock{};
+  std::array<Cell, kClockWidth> drawnClock{};
 
   // Routines the program supplies (empty: none).
   std::function<void(Context&, int altFCode)> altFRoutine;  // Alt-F1 ... Alt-F10

@@ -256,20 +256,25 @@ TEST_F(KeyLayerTest, AltOHidesAndShowsTheMenuBarClock) {
   r.ctx.keys.clockRow = 1;
   r.ctx.keys.clockCol = 62;
   r.ctx.keys.clockAttr = 0x1F;
+  auto barRow = [&](char ch) {  // the program draws its menu bar's top line
+    for (int c = 1; c <= 80; ++c) r.ctx.screen.at(1, c) = Cell{static_cast<uint8_t>(ch), 0x1E};
+  };
   auto clockText = [&] {
     std::string s;
     for (int c = 62; c <= 78; ++c) s += static_cast<char>(r.ctx.screen.at(1, c).ch);
     return s;
   };
+  barRow('-');
   r.console.pushKeys({kAltO});
   EXPECT_EQ(getKey(r), key::kAltO);
   EXPECT_EQ(r.console.screensAtKey.at(0).substr(61, 17), "12/31/89 09:05:30");
   EXPECT_FALSE(r.ctx.config.clockOn);
-  EXPECT_EQ(clockText(), std::string(17, ' '));
+  EXPECT_EQ(clockText(), std::string(17, '-'));  // the bar shows again under the clock
+  EXPECT_EQ(r.ctx.screen.at(1, 62).attr, 0x1E);
 
   r.console.keyAt(r.clock.secondsSinceMidnight() + 2, kA);
   EXPECT_EQ(getKey(r), 'a');  // no clock while it is off
-  EXPECT_EQ(clockText(), std::string(17, ' '));
+  EXPECT_EQ(clockText(), std::string(17, '-'));
 
   r.console.pushKeys({kAltO});
   EXPECT_EQ(getKey(r), key::kAltO);
@@ -280,6 +285,14 @@ TEST_F(KeyLayerTest, AltOHidesAndShowsTheMenuBarClock) {
   EXPECT_EQ(r.ctx.screen.at(1, 62).attr, 0x1F);
   // The clock ticks while GETKEY waits, shown on every present.
   EXPECT_EQ(r.console.screensAtKey.back().substr(61, 17), "12/31/89 09:05:33");
+
+  // The bar is drawn anew: the clock comes back over it, and leaves the new bar.
+  barRow('=');
+  r.console.pushKeys({kA, kAltO});
+  EXPECT_EQ(getKey(r), 'a');
+  EXPECT_EQ(clockText(), "12/31/89 09:05:33");
+  EXPECT_EQ(getKey(r), key::kAltO);
+  EXPECT_EQ(clockText(), std::string(17, '='));
 }
 
 TEST_F(KeyLayerTest, AltSWithAnEmptyCommandReturnsAtOnce) {
