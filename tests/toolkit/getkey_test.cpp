@@ -312,6 +312,14 @@ TEST_F(KeyLayerTest, AltSWithAnEmptyCommandReturnsAtOnce) {
   EXPECT_EQ(r.ctx.screen.cursorCol, 33);
   // The dialog was there while the command was typed.
   EXPECT_NE(r.console.screensAtKey.at(1).find("Enter DOS Command:"), std::string::npos);
+
+  // A typed command left with F10 is not run either.
+  r.console.pushKeys({kAltS});
+  r.console.pushText("ls");
+  r.console.pushKeys({kF10});
+  EXPECT_EQ(getKey(r), 0);
+  EXPECT_EQ(ran, 0);
+  EXPECT_TRUE(r.ctx.screen.cells == before.cells);
 }
 
 TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
