@@ -52,6 +52,16 @@ void TableSlot::setField(std::vector<uint8_t>& record, int h, const std::string&
   putText(record.data() + p.offset, static_cast<size_t>(p.width), text);
 }
 
+TableLockScope::TableLockScope(Context& ctx, TableSlot& slot) : slot_(slot) {
+  if (slot.lockWrites && slot.lockDepth == 0 && ctx.files.isOpen(slot.fileNumber))
+    lock_ = std::make_unique<TableWriteLock>(ctx.files.path(slot.fileNumber));
+  ++slot.lockDepth;
+}
+
+TableLockScope::~TableLockScope() {
+  --slot_.lockDepth;
+}
+
 void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber) {
   TableHooks hooks = slot.hooks;  // the program may install its hooks before opening
   bool crew = slot.crewProgram;
@@ -145,6 +155,7 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
     if (slot.keyCount != count || got < static_cast<size_t>(count) * width) rebuild = true;
   }
   if (rebuild || slot.keyList[0] == 0) {
+    TableLockScope lock(ctx, slot);
     putText(ctx.screen, 25, 1, padTo("Reading codes and creating index.", 80), colourEntry(ctx, 1));
     PLEASEWAIT(ctx);
     ctx.console.present(ctx.screen);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,7 @@ struct TableSlot {
   int32_t keyCount = 0;  // keys before the terminating slot
   bool crewProgram = false;
   bool lockWrites = true;  // hold the table's write lock for the editor's write step
+  int lockDepth = 0;       // TableLockScopes open on this slot
 
   std::string indexName() const { return def.name + ".IDX"; }
   std::string changeName() const { return def.name + ".CHG"; }
@@ -71,6 +73,22 @@ struct TableSlot {
   // Field h of a record (its bytes as stored).
   std::string field(const std::vector<uint8_t>& record, int h) const;
   void setField(std::vector<uint8_t>& record, int h, const std::string& text) const;
+};
+
+// Holds the table's write lock (record_file.h) while it lives: the editor's
+// write step and the rebuild of the index file run under it, so that no
+// workstation moves records while another writes or rebuilds. Nested scopes
+// on one slot share the outer scope's lock.
+class TableLockScope {
+ public:
+  TableLockScope(Context& ctx, TableSlot& slot);
+  ~TableLockScope();
+  TableLockScope(const TableLockScope&) = delete;
+  TableLockScope& operator=(const TableLockScope&) = delete;
+
+ private:
+  TableSlot& slot_;
+  std::unique_ptr<TableWriteLock> lock_;
 };
 
 struct TableSlots {

@@ -270,11 +270,6 @@ int32_t relocate(Context& ctx, TableSlot& slot, int32_t r, const std::string& ke
   return 0;
 }
 
-std::unique_ptr<TableWriteLock> writeLock(Context& ctx, const TableSlot& slot) {
-  if (!slot.lockWrites) return nullptr;
-  return std::make_unique<TableWriteLock>(ctx.files.path(slot.fileNumber));
-}
-
 int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
   const FieldPlace& sp = slot.place(slot.def.sortField);
   std::string sortText = slot.field(record, slot.def.sortField);
@@ -417,7 +412,7 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
   if (!revise) rec.back() = ' ';
 
   {
-    std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+    TableLockScope lock(ctx, slot);
     if (revise) {
       int32_t r = relocate(ctx, slot, current, oldKey);
       if (r == 0) {
@@ -451,12 +446,12 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
 }  // namespace
 
 int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
-  std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+  TableLockScope lock(ctx, slot);
   return insertUnlocked(ctx, slot, record);
 }
 
 void removeRecord(Context& ctx, TableSlot& slot, int32_t r) {
-  std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+  TableLockScope lock(ctx, slot);
   removeUnlocked(ctx, slot, r);
 }
 
@@ -533,7 +528,7 @@ bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current) {
     int32_t r = current;
     if (slot.hooks.deleteHook) slot.hooks.deleteHook(ctx, slot, r);
     if (r != 0) {
-      std::unique_ptr<TableWriteLock> lock = writeLock(ctx, slot);
+      TableLockScope lock(ctx, slot);
       r = relocate(ctx, slot, r, key);
       if (r != 0) {
         removeUnlocked(ctx, slot, r);
