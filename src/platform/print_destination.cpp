@@ -1,6 +1,8 @@
 #include "platform/print_destination.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,8 +74,21 @@ int runSpooler(const std::string& program, const std::string& queue, const std::
     ::close(pipeFds[1]);
     return rc;
   }
+  // A spooler that ends without reading its input must not end this program
+  // with SIGPIPE: the signal is blocked while the job is written, and one
+  // raised by the write is taken away before it is unblocked.
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
   int werr = writeAll(pipeFds[1], job.data(), job.size());
   ::close(pipeFds[1]);
+  if (werr == EPIPE) {
+    timespec none{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -162,6 +162,17 @@ TEST(LinePrinting, SpoolerGetsOnePrintoutAsOneJob) {
   s.files.printerPort(1).setSpoolerProgram(script);
 }
 
+TEST(PrintDestinations, SpoolerThatReadsNothingIsAFailureNotASignal) {
+  TempDir dir;
+  PrinterPort port;
+  port.setSpoolerProgram("/bin/true");  // ends at once without reading the job
+  ASSERT_EQ(port.write(std::string(1 << 20, 'x')), 0);
+  EXPECT_NE(port.endPrintout(), 0);
+  EXPECT_TRUE(port.hasPendingJob());
+  port.setSpoolerProgram("/bin/cat");
+  EXPECT_EQ(port.endPrintout(), 0);
+}
+
 TEST(PrintDestinations, ParseRefusesCommandsAndOutsidePaths) {
   struct Case {
     std::string text;
