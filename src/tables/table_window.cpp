@@ -64,8 +64,8 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
   int32_t cur = 1;
   int line = 1;
   if (current >= 2) {
-    cur = current;
-    line = current > height ? 1 : static_cast<int>(current);
+    cur = std::min<int32_t>(current, std::max<int32_t>(1, n));  // the table may have shrunk meanwhile
+    line = cur > height ? 1 : static_cast<int>(cur);
   }
   auto firstShown = [&] { return cur - line + 1; };
   auto drawLines = [&] {
@@ -471,7 +471,9 @@ void installFormLookups(Context& ctx, TableSlots& slots) {
     TableSlot* s = slotFor(digit);
     if (!s) return answer;
     const std::string key = padTo(text, static_cast<size_t>(s->keyWidth()));
-    for (int32_t r = 1;; ++r) {
+    // An indexed table finds the record through its key list first.
+    int32_t first = s->def.indexed && !s->keyList.empty() ? INDEXFIND(c, *s, key) : 0;
+    for (int32_t r = first > 0 ? first : 1;; ++r) {
       std::vector<uint8_t> rec = readRecord(c, *s, r);
       if (emptyRecordByte(rec[0])) return answer;
       if (s->field(rec, s->def.keyField) != key) continue;

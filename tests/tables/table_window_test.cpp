@@ -353,3 +353,34 @@ TEST_F(TableWindowTest, HooksOfTheProgram) {
 
 }  // namespace
 }  // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+TEST_F(TableWindowTest, FormLookupFieldUsesTheTableInItsSlot) {
+  writeAirports(kFive);
+  TableSlots slots(false);
+  slots[1].def.lookupEcho = 2;
+  APOPEN(ctx, slots[1], 2, 3);
+  installFormLookups(ctx, slots);
+  FieldTable& ft = ctx.fields;
+  ft.set(1, 3, 10, 4, 7.1f);
+  ft.set(2, 5, 10, 4, 7.1f);
+  ft.control = "0XXXXXXXX02";
+  // Field 1: typed and found, the city shown beside it. Field 2: F2 opens
+  // the table window, "c" locates CHICAGO, Enter chooses it.
+  console.pushText("kbos");
+  console.pushKey(kEnterKey);
+  console.pushKey(kF2Key);
+  console.pushText("c");
+  console.pushKey(kEnterKey);
+  console.pushKey(kF1Key);
+  EXPECT_EQ(TAVOINP(ctx, 0), 1);
+  EXPECT_EQ(ft[1].value, "KBOS");
+  EXPECT_EQ(ft[2].value, "KORD");
+  EXPECT_EQ(screenRow(3).substr(15, 10), "BOSTON    ");
+  EXPECT_EQ(screenRow(5).substr(15, 10), "CHICAGO   ");
+}
+
+}  // namespace
+}  // namespace tavo::test
