@@ -13,8 +13,10 @@ int ContextPromptIo::getKey() {
   return GETKEY(ctx_, text);
 }
 
+// The sort's look for Esc reads the keyboard itself: during playback it must
+// not take the recorded keys that belong to the screens after it.
 int ContextPromptIo::pollKey() {
-  KeyWord w = KBHIT(ctx_);
+  KeyWord w = KEYPOLL(ctx_);
   return w == 0 ? 0 : keyCode(w);
 }
 

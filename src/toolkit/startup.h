@@ -8,9 +8,10 @@
 // flight program, opens the key file of /PLAY or /RECORD as file 252.
 //
 // The services of common/ reach the screen and keys through a PromptIo;
-// ContextPromptIo is the one over a Context (keys through GETKEY and KBHIT,
-// so they are recorded and played back, attributes from the colour scheme,
-// the beep through ERRORBEEP). The Context overloads below build one for each
+// ContextPromptIo is the one over a Context (answers through GETKEY and the
+// fatal screen's key through KBWAIT, so they are recorded and played back;
+// the sort's Esc check straight from the keyboard; attributes from the colour
+// scheme; the beep through ERRORBEEP). The Context overloads below build one for each
 // call, so callers above the toolkit write OPENFILE(ctx, ...).
 //
 // Ending the program: these routines throw ProgramEnd (common/opener.h) where
