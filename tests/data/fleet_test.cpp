@@ -115,6 +115,33 @@ TEST_F(FleetFilesTest, AircraftFileOpensWithOneRecordPerAircraftInRegistrationOr
   EXPECT_EQ(withoutCode, 1);
 }
 
+TEST_F(FleetFilesTest, CrewTablesOpenAndFindTheirMembers) {
+  std::string data, index, error;
+  ASSERT_TRUE(crewFiles(source("data/crew/crew.json"), data, index, error)) << error;
+  writeFile("CREW.DAT", data);
+  writeFile("CREW.IDX", index);
+  std::string types = aircraftTypesFile(source("data/crew/atypes.json"), error);
+  ASSERT_NE(types, "") << error;
+  writeFile("ATYPES.DAT", types);
+
+  TableSlots slots(true);
+  openCrewTable(ctx, slots, 3, 4, 4, 5);
+  EXPECT_EQ(console.text().find("Reading codes"), std::string::npos);  // the index was good as written
+  EXPECT_EQ(tableCount(ctx, slots[4]), 4);
+  std::vector<uint8_t> rec = readRecord(ctx, slots[4], INDEXFIND(ctx, slots[4], "JDS"));
+  std::string r(rec.begin(), rec.end());
+  EXPECT_EQ(r.substr(3, 25), "SANDERS, JOHN D.         ");
+  EXPECT_EQ(r.substr(180, 8), " 7570:30");  // total hours as the hours entry keeps them
+  EXPECT_EQ(r.substr(236, 8), " 1/ 1/90");  // balance date as the date entry keeps it
+  EXPECT_EQ(INDEXFIND(ctx, slots[4], "XYZ"), 0);
+
+  openCrewTable(ctx, slots, 6, 6, 3, 7);
+  EXPECT_EQ(tableCount(ctx, slots[3]), 4);
+  // Every type of the demo fleet is there under the code its aircraft carry.
+  for (const char* code : {"TFJ400  ", "TFJ700  ", "TFT90   "})
+    EXPECT_NE(types.find(code), std::string::npos) << code;
+}
+
 TEST(FleetRecords, FaultsInTheSourcesAreNamed) {
   struct Case {
     const char* json;
@@ -133,6 +160,24 @@ TEST(FleetRecords, FaultsInTheSourcesAreNamed) {
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(aircraftFile(c.json, error), "") << c.json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  struct CrewCase {
+    const char* json;
+    const char* message;
+  };
+  const CrewCase crewCases[] = {
+      {R"({"crewmembers": [{"name": "X"}]})", "crewmembers[0].id is missing"},
+      {R"({"crewmembers": [{"id": "A", "total": "12:75"}]})", "is not hours as h:mm"},
+      {R"({"crewmembers": [{"id": "A", "birthDate": "13/01/60"}]})", "is not a date"},
+      {R"({"crewmembers": [{"id": "A", "birthDate": "1/01/1960"}]})", "two-digit year"},
+      {R"({"crewmembers": [{"id": "A", "flightCrew": "X"}]})", "must be one of YN"},
+      {R"({"crewmembers": [{"id": "A", "shoeSize": "9"}]})", "is not a crewmember field"},
+      {R"({"crewmembers": [{"id": "A"}, {"id": "A"}]})", "is there twice"},
+  };
+  for (const CrewCase& c : crewCases) {
+    std::string data, index, error;
+    EXPECT_FALSE(crewFiles(c.json, data, index, error)) << c.json;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
   std::string error;

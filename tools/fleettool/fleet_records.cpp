@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace tavo::fleet {
@@ -82,6 +84,104 @@ Json parse(const std::string& json) {
   return j;
 }
 
+// The crewmember record (the crew screens' byte positions, 0-based here).
+enum class Kind { kText, kHours, kDate };
+struct CrewField {
+  const char* member;
+  int offset;
+  int width;
+  Kind kind;
+};
+const CrewField kCrewFields[] = {
+    {"id", 0, 3, Kind::kText},
+    {"name", 3, 25, Kind::kText},
+    {"title", 28, 15, Kind::kText},
+    {"flightCrew", 43, 1, Kind::kText},
+    {"address", 44, 20, Kind::kText},
+    {"city", 64, 20, Kind::kText},
+    {"state", 84, 2, Kind::kText},
+    {"zip", 86, 10, Kind::kText},
+    {"phone", 96, 12, Kind::kText},
+    {"day", 108, 8, Kind::kHours},
+    {"night", 116, 8, Kind::kHours},
+    {"instrument", 124, 8, Kind::kHours},
+    {"dual", 132, 8, Kind::kHours},
+    {"simulator", 140, 8, Kind::kHours},
+    {"pic", 148, 8, Kind::kHours},
+    {"sic", 156, 8, Kind::kHours},
+    {"flightEngineer", 164, 8, Kind::kHours},
+    {"other", 172, 8, Kind::kHours},
+    {"total", 180, 8, Kind::kHours},
+    {"singleEngine", 188, 8, Kind::kHours},
+    {"multiEngine", 196, 8, Kind::kHours},
+    {"turbine", 204, 8, Kind::kHours},
+    {"jet", 212, 8, Kind::kHours},
+    {"helicopter", 220, 8, Kind::kHours},
+    {"currentTo", 228, 8, Kind::kDate},
+    {"balanceDate", 236, 8, Kind::kDate},
+    {"socialSecurity", 250, 12, Kind::kText},
+    {"birthDate", 262, 8, Kind::kDate},
+    {"passport", 270, 12, Kind::kText},
+    {"passportExpires", 282, 8, Kind::kDate},
+    {"nextOfKin", 290, 20, Kind::kText},
+    {"relationship", 310, 8, Kind::kText},
+    {"kinPhone", 318, 12, Kind::kText},
+    {"comment", 330, 25, Kind::kText},
+    {"certificate1", 355, 10, Kind::kText},
+    {"certificate2", 365, 10, Kind::kText},
+    {"certificateNumber1", 375, 10, Kind::kText},
+    {"certificateNumber2", 385, 10, Kind::kText},
+    {"medicalClass", 395, 6, Kind::kText},
+    {"medicalExpires", 401, 8, Kind::kDate},
+    {"medicalWaivers", 409, 20, Kind::kText},
+    {"nextPhysical", 429, 8, Kind::kDate},
+    {"nextTraining", 437, 10, Kind::kText},
+    {"trainingDue", 447, 8, Kind::kDate},
+    {"ratings1", 455, 40, Kind::kText},
+    {"ratings2", 495, 40, Kind::kText},
+    {"ratings3", 535, 40, Kind::kText},
+};
+constexpr int kCrewRecord = 600;
+
+// "6/30/91" as the date entry keeps it: " 6/30/91", each part two characters
+// with a blank before a single digit.
+std::string dateText(const std::string& v, const std::string& where) {
+  int m = 0, d = 0, y = 0;
+  char a = 0, b = 0;
+  std::istringstream in(v);
+  if (!(in >> m >> a >> d >> b >> y) || a != '/' || b != '/' || m < 1 || m > 12 || d < 1 || d > 31 || y < 0 ||
+      y > 99 || !(in >> std::ws).eof())
+    throw Fault{where + " \"" + v + "\" is not a date as month/day/year with a two-digit year"};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d/%2d/%2d", m, d, y);
+  return buf;
+}
+
+// "4250:30" (or "4250") as hours and minutes, right-aligned in the field.
+std::string hoursText(const std::string& v, int width, const std::string& where) {
+  int h = 0, m = 0;
+  size_t colon = v.find(':');
+  try {
+    size_t used = 0;
+    h = std::stoi(v.substr(0, colon), &used);
+    if (used != v.substr(0, colon).size()) throw Fault{""};
+    if (colon != std::string::npos) {
+      std::string mm = v.substr(colon + 1);
+      if (mm.size() != 2) throw Fault{""};
+      m = std::stoi(mm, &used);
+      if (used != 2) throw Fault{""};
+    }
+  } catch (...) {
+    throw Fault{where + " \"" + v + "\" is not hours as h:mm"};
+  }
+  if (h < 0 || m < 0 || m > 59) throw Fault{where + " \"" + v + "\" is not hours as h:mm"};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d:%02d", h, m);
+  std::string t = buf;
+  if (static_cast<int>(t.size()) > width) throw Fault{where + " \"" + v + "\" is wider than its field"};
+  return std::string(width - t.size(), ' ') + t;
+}
+
 }  // namespace
 
 std::string aircraftFile(const std::string& json, std::string& error) {
@@ -140,6 +240,94 @@ std::string companyFile(const std::string& json, std::string& error) {
     std::string out;
     for (const auto& r : recs) out += r;
     return out;
+  } catch (const Fault& f) {
+    error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  return "";
+}
+
+bool crewFiles(const std::string& json, std::string& data, std::string& index, std::string& error) {
+  try {
+    Json j = parse(json);
+    if (!j.contains("crewmembers") || !j["crewmembers"].is_array())
+      throw Fault{"the source needs a \"crewmembers\" list"};
+    std::vector<std::string> records;
+    std::set<std::string> seen;
+    size_t n = 0;
+    for (const Json& c : j["crewmembers"]) {
+      std::string where = "crewmembers[" + std::to_string(n++) + "]";
+      if (!c.is_object()) throw Fault{where + " must be an object"};
+      for (auto it = c.begin(); it != c.end(); ++it) {
+        bool known = false;
+        for (const CrewField& f : kCrewFields) known = known || it.key() == f.member;
+        if (!known) throw Fault{where + "." + it.key() + " is not a crewmember field"};
+      }
+      std::string rec(kCrewRecord, ' ');
+      for (const CrewField& f : kCrewFields) {
+        std::string at = where + "." + f.member;
+        std::string v = c.contains(f.member) ? text(c[f.member], at) : "";
+        if (!v.empty() && f.kind == Kind::kDate) v = dateText(v, at);
+        if (!v.empty() && f.kind == Kind::kHours) v = hoursText(v, f.width, at);
+        FieldSpec spec{f.member, f.offset, f.width, false, std::string(f.member) == "flightCrew" ? "YN" : ""};
+        put(rec, spec, v, at);
+      }
+      std::string id = rec.substr(0, 3);
+      if (id == "   ") throw Fault{where + ".id is missing"};
+      if (!seen.insert(id).second) throw Fault{where + ".id " + id + " is there twice"};
+      records.push_back(rec);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const std::string& x, const std::string& y) {
+      return x.compare(3, 25, y, 3, 25) < 0;
+    });
+    data.clear();
+    index.clear();
+    for (const auto& r : records) {
+      data += r;
+      index += r.substr(0, 3);
+    }
+    data += std::string(kCrewRecord, '\0');
+    index += std::string(3, '\0');
+    return true;
+  } catch (const Fault& f) {
+    error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  return false;
+}
+
+std::string aircraftTypesFile(const std::string& json, std::string& error) {
+  // FAA type, the type code that aircraft records carry as their code,
+  // description, category ("H..." for helicopters), engine count.
+  const FieldSpec fields[] = {{"faaType", 0, 8, false, ""},
+                              {"code", 8, 8, false, ""},
+                              {"description", 16, 30, false, ""},
+                              {"category", 46, 2, false, ""},
+                              {"engines", 48, 1, false, "123456789"}};
+  try {
+    Json j = parse(json);
+    if (!j.contains("types") || !j["types"].is_array()) throw Fault{"the source needs a \"types\" list"};
+    std::vector<std::string> records;
+    size_t n = 0;
+    for (const Json& t : j["types"]) {
+      std::string where = "types[" + std::to_string(n++) + "]";
+      if (!t.is_object()) throw Fault{where + " must be an object"};
+      std::string rec(100, ' ');
+      for (const FieldSpec& f : fields) {
+        std::string at = where + "." + f.member;
+        put(rec, f, t.contains(f.member) ? text(t[f.member], at) : "", at);
+      }
+      if (rec.substr(0, 8) == std::string(8, ' ')) throw Fault{where + ".faaType is missing"};
+      records.push_back(rec);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const std::string& x, const std::string& y) {
+      return x.compare(16, 30, y, 16, 30) < 0;
+    });
+    std::string out;
+    for (const auto& r : records) out += r;
+    return out + std::string(100, '\0');
   } catch (const Fault& f) {
     error = f.message;
   } catch (const nlohmann::json::exception& e) {

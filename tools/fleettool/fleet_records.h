@@ -2,7 +2,8 @@
 // file AIRCRAFT.DAT (200-byte records in order of registration) from a list
 // of aircraft, and the settings file COMPANY (80-byte records; record 1
 // general settings, record 3 flight analysis settings, records up to 15
-// present) from a settings object, both as JSON.
+// present) from a settings object, the crewmember table CREW.DAT with its
+// index CREW.IDX, and the aircraft type table ATYPES.DAT, all from JSON.
 #pragma once
 
 #include <string>
@@ -19,5 +20,16 @@ std::string aircraftFile(const std::string& json, std::string& error);
 // The bytes of COMPANY for the JSON source. Returns "" with `error` set on a
 // fault.
 std::string companyFile(const std::string& json, std::string& error);
+
+// The crewmember table from the JSON source ("crewmembers": [...]): 600-byte
+// records in order of name, each followed in the index by its 3-character
+// ID; both files end with an empty slot. Hours are "h:mm" texts, dates
+// month/day/year ("6/30/91"), stored as the crew screens keep them. Returns
+// false with `error` set on a fault.
+bool crewFiles(const std::string& json, std::string& data, std::string& index, std::string& error);
+
+// The aircraft type table from the JSON source ("types": [...]): 100-byte
+// records in order of description.
+std::string aircraftTypesFile(const std::string& json, std::string& error);
 
 }  // namespace tavo::fleet
