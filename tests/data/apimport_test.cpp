@@ -1,10 +1,12 @@
 // The airport import: record text forms, names, CSV reading with bad input,
 // and the files it writes as the program's own airport look-up reads them.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "apimport/airport_import.h"
 #include "apimport/airport_record.h"
 #include "apimport/airport_sources.h"
+#include "common/temp_dir.h"
 #include "engine/coordinates.h"
 #include "tables/table_fixture.h"
 
@@ -302,6 +304,51 @@ TEST(RealAirportData, WellKnownAirportsComeOutRight) {
     EXPECT_NEAR(std::stoi(rec->substr(49, 5)), k.runway, 0.01 * k.runway) << k.code;
     std::printf("%s\n", rec->substr(0, 61).c_str());
   }
+}
+
+}  // namespace
+}  // namespace tavo::apimport
+
+namespace tavo::apimport {
+namespace {
+
+TEST(AirportSqlite, ReadsTheDatabaseAndRefusesAnyOtherFile) {
+  testing_support::TempDir dir;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("airports.sqlite", &db), SQLITE_OK);
+  const char* sql =
+      "CREATE TABLE airports (id INTEGER PRIMARY KEY, icao TEXT, name TEXT, type TEXT, latitude REAL,"
+      " longitude REAL, elevation_ft INTEGER, country_code TEXT, city TEXT, timezone TEXT,"
+      " magnetic_variation REAL);"
+      "CREATE TABLE runways (id INTEGER PRIMARY KEY, airport_id INTEGER, length_ft INTEGER);"
+      "INSERT INTO airports VALUES (1, 'KTEB', 'Teterboro Airport', 'medium_airport', 40.850101, -74.060799, "
+      "9,"
+      " 'US', 'Teterboro', '-5', -13.2);"
+      "INSERT INTO airports VALUES (2, 'KXXX', 'No Runways', 'small_airport', 40, -74, 9, 'US', 'X', "
+      "'America/New_York',"
+      " NULL);"
+      "INSERT INTO runways VALUES (1, 1, 7000), (2, 1, 6013), (3, 1, -5);";
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  ImportStats stats;
+  std::string error;
+  auto airports = readAirportDbSqlite("airports.sqlite", stats, error);
+  ASSERT_TRUE(airports) << error;
+  ASSERT_EQ(airports->size(), 2u);
+  EXPECT_EQ((*airports)[0].longestRunway, 7000);
+  EXPECT_EQ((*airports)[0].timeZone, -5);
+  EXPECT_FALSE((*airports)[1].longestRunway);
+  EXPECT_FALSE((*airports)[1].timeZone);  // a zone name, not a number of hours
+  std::vector<std::string> records = buildRecords(*airports, ImportOptions{}, stats);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].substr(44, 17), "    9 7000 -5 -13");
+
+  testing_support::writeFile("other.sqlite", "this is not a database at all, just text");
+  EXPECT_FALSE(readAirportDbSqlite("other.sqlite", stats, error));
+  EXPECT_NE(error.find("other.sqlite"), std::string::npos) << error;
+  EXPECT_FALSE(readAirportDbSqlite("missing.sqlite", stats, error));
+  EXPECT_NE(error.find("missing.sqlite"), std::string::npos) << error;
 }
 
 }  // namespace
