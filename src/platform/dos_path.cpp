@@ -61,6 +61,19 @@ std::vector<std::string> splitDosName(std::string_view name, bool& absolute) {
   return parts;
 }
 
+// A DOS directory keeps names blank-padded to 8 + 3 characters, so blanks
+// before the dot or at the end are no part of the name ("N123AB  .DAT" is
+// N123AB.DAT), and "NAME." is NAME without an extension.
+std::string canonicalComponent(std::string part) {
+  size_t dot = part.rfind('.');
+  std::string base = dot == std::string::npos ? part : part.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string() : part.substr(dot + 1);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (base.empty()) return part;  // ".profile" and the like stay as they are
+  return ext.empty() ? base : base + "." + ext;
+}
+
 }  // namespace
 
 std::string upperAscii(std::string_view text) {
@@ -75,8 +88,7 @@ std::string resolveDosName(std::string_view dosName) {
   std::string path = absolute ? "/" : "";
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string part = parts[i];
-    // "NAME." is NAME without an extension, as on DOS.
-    if (part != "." && part != ".." && part.size() > 1 && part.back() == '.') part.pop_back();
+    if (part != "." && part != "..") part = canonicalComponent(part);
     std::string dir = path;
     if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::string match = (part == "." || part == "..") ? part : matchInFolder(dir, part);

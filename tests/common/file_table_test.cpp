@@ -24,6 +24,8 @@ TEST(DosNames, ResolvedCaseInsensitivelyAndCreatedAsSpelled) {
   EXPECT_EQ(resolveDosName("C:\\TMP"), "/tmp");
   EXPECT_EQ(resolveDosName("NEWFILE.DAT"), "NEWFILE.DAT");
   EXPECT_EQ(resolveDosName("PRTCODES."), "PRTCODES");
+  EXPECT_EQ(resolveDosName("N123AB  .DAT"), "N123AB.DAT");
+  EXPECT_EQ(resolveDosName("CREW    "), "CREW");
   writeFile("prtcodes", "");
   EXPECT_EQ(resolveDosName("PRTCODES."), "prtcodes");
 
