@@ -201,7 +201,7 @@ TEST_F(HelpTest, LibraryScreensAreFoundByNameInAnyCase) {
 
 TEST_F(HelpTest, MonochromeSchemeRemapsLibraryScreens) {
   write("TAVO.HLP", library({{"S.OUT", {0x1E41, 0x8E42, 0xFFFF}}}));
-  MONOSCHEME(ctx);
+  selectColourScheme(ctx, true);  // a colour display with the MONO switch
   HELPINIT(ctx, "TAVO.HLP", 14);
   LOADSCREEN(ctx, "S.OUT");
   EXPECT_EQ(ctx.screen.at(1, 1).attr, 0x70);
