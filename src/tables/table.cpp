@@ -128,11 +128,11 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
   if (slot.keyList.size() < (static_cast<size_t>(count) + 1) * width) {
     size_t size = (static_cast<size_t>(count) + 10) * width;
     if (size > kKeyListLimit) {
-      putText(ctx.screen, 24, 1,
-              padTo(slot.crewProgram ? "Cannot Load TAVO Index File" : "Cannot Load Airport Index", 80),
-              colourEntry(ctx, 3));
+      const std::string message =
+          slot.crewProgram ? "Cannot Load TAVO Index File" : "Cannot Load Airport Index";
+      putText(ctx.screen, 24, 1, padTo(message, 80), colourEntry(ctx, 3));
       ctx.console.present(ctx.screen);
-      throw IndexLoadFailure("key list of " + slot.def.name + " too large");
+      throw IndexLoadFailure(message);
     }
     std::vector<uint8_t> block(size + width, 0);
     std::copy_n(slot.keyList.begin(), std::min(slot.keyList.size(), size), block.begin());

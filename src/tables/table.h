@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/opener.h"
 #include "tables/record_file.h"
 #include "tables/table_def.h"
 
@@ -112,10 +113,11 @@ std::vector<uint8_t> readRecord(Context& ctx, const TableSlot& slot, int32_t r);
 void writeRecord(Context& ctx, const TableSlot& slot, int32_t r, const std::vector<uint8_t>& record);
 int32_t tableCount(Context& ctx, const TableSlot& slot);  // LASTREC
 
-// Thrown when the key list cannot be held (the message is already on row 24);
-// the program ends.
-struct IndexLoadFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// Thrown when the key list cannot be held (the message is already on row 24):
+// the program ends as on every ProgramEnd, with exit status 1 and the message
+// left on the normal screen.
+struct IndexLoadFailure : ProgramEnd {
+  explicit IndexLoadFailure(std::string message) : ProgramEnd(1, std::move(message)) {}
 };
 
 // The key list: load (from the index file, or rebuilt from the data file), find
