@@ -187,8 +187,10 @@ void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
   drawBar(ctx, m, bar);
   bool openingWindow = false;
   if (firstEntry && m.opening) {
+    const size_t before = ctx.video.windowCount();
     m.opening(ctx);
-    openingWindow = true;
+    // The routine's window, if it saved one, comes down at the first key.
+    openingWindow = ctx.video.windowCount() > before;
   }
   writeBarTitles(ctx, bar);
 
