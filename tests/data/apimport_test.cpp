@@ -221,7 +221,8 @@ TEST_F(AirportFilesTest, WrittenFilesAreFoundByTheProgramsLookUp) {
   std::string error;
   auto airports = readOurAirportsCsv(kAirports, kRunways, stats, error);
   ASSERT_TRUE(airports);
-  ASSERT_TRUE(writeAirportFiles(buildRecords(*airports, ImportOptions{}, stats), ".", error)) << error;
+  std::vector<std::string> records = buildRecords(*airports, ImportOptions{}, stats);
+  ASSERT_TRUE(writeAirportFiles(records, ".", false, error)) << error;
 
   // Sorted by city name, the index in the same order, both ended.
   EXPECT_EQ(dataCities(),
@@ -231,6 +232,18 @@ TEST_F(AirportFilesTest, WrittenFilesAreFoundByTheProgramsLookUp) {
   EXPECT_EQ(readFile("AIRPORTS.DAT").size(), 5u * 80);
   EXPECT_EQ(readFile("AIRPORTS.IDX").size(), 5u * 4);
   EXPECT_FALSE(std::filesystem::exists("AIRPORTS.DAT.new"));
+
+  // Files already there are kept unless replacing is asked for, and an empty
+  // choice never replaces them.
+  std::string before = readFile("AIRPORTS.DAT");
+  EXPECT_FALSE(writeAirportFiles({records[0]}, ".", false, error));
+  EXPECT_NE(error.find("give --replace"), std::string::npos) << error;
+  EXPECT_FALSE(writeAirportFiles({}, ".", true, error));
+  EXPECT_EQ(readFile("AIRPORTS.DAT"), before);
+  std::filesystem::rename("AIRPORTS.DAT", "airports.dat");
+  ASSERT_TRUE(writeAirportFiles(records, ".", true, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists("AIRPORTS.DAT"));  // written under the name the folder uses
+  std::filesystem::rename("airports.dat", "AIRPORTS.DAT");
 
   TableSlot slot;
   APOPEN(ctx, slot, 2, 3);

@@ -1,6 +1,7 @@
 #include "airport_record.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -332,7 +333,37 @@ std::string buildRecord(const AirportRecordText& r) {
   return rec;
 }
 
-bool writeAirportFiles(std::vector<std::string> records, const std::string& dir, std::string& error) {
+std::string existingName(const std::string& dir, const std::string& name, bool* found) {
+  namespace fs = std::filesystem;
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    std::string n = e.path().filename().string();
+    if (upper(n) == upper(name)) {
+      if (found) *found = true;
+      return n;
+    }
+  }
+  if (found) *found = false;
+  return name;
+}
+
+bool writeAirportFiles(std::vector<std::string> records, const std::string& dir, bool replace,
+                       std::string& error) {
+  if (records.empty()) {
+    error = "no airports were chosen; nothing written";
+    return false;
+  }
+  bool datThere = false, idxThere = false;
+  std::string datName = existingName(dir, "AIRPORTS.DAT", &datThere);
+  std::string idxName = existingName(dir, "AIRPORTS.IDX", &idxThere);
+  if ((datThere || idxThere) && !replace) {
+    error = dir + " already holds " + (datThere ? datName : idxName) + "; give --replace to write over it";
+    return false;
+  }
   std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
     int c = a.compare(AirportLayout::kCityName.offset, AirportLayout::kCityName.width, b,
                       AirportLayout::kCityName.offset, AirportLayout::kCityName.width);
@@ -340,8 +371,8 @@ bool writeAirportFiles(std::vector<std::string> records, const std::string& dir,
     return a.compare(0, 4, b, 0, 4) < 0;
   });
   namespace fs = std::filesystem;
-  fs::path dat = fs::path(dir) / "AIRPORTS.DAT";
-  fs::path idx = fs::path(dir) / "AIRPORTS.IDX";
+  fs::path dat = fs::path(dir) / datName;
+  fs::path idx = fs::path(dir) / idxName;
   // Written under temporary names and renamed, so that a failed run never
   // leaves half a file where a good one was.
   fs::path datTmp = dat.string() + ".new", idxTmp = idx.string() + ".new";

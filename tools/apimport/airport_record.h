@@ -92,10 +92,18 @@ std::string buildRecord(const AirportRecordText& r);
 // True when the integer's decimal text fits a right-aligned field of `width`.
 bool fitsRight(long value, int width);
 
+// The name under which `dir` holds a file, found in any letter case (the
+// programs resolve names that way); `name` itself when there is none.
+std::string existingName(const std::string& dir, const std::string& name, bool* found = nullptr);
+
 // Sorts records by city name (then code) and writes AIRPORTS.DAT (the
 // records, then one empty record of zero bytes) and AIRPORTS.IDX (their codes,
-// then a zero slot) into `dir`. Returns false with `error` set when a file
-// cannot be written.
-bool writeAirportFiles(std::vector<std::string> records, const std::string& dir, std::string& error);
+// then a zero slot) into `dir`, under the letter case of files already there.
+// Files already there are written over only when `replace` is set, so that an
+// airport file with the user's own airports is never lost by mistake; no
+// records at all are never written. Returns false with `error` set when
+// nothing was written.
+bool writeAirportFiles(std::vector<std::string> records, const std::string& dir, bool replace,
+                       std::string& error);
 
 }  // namespace tavo::apimport

@@ -12,6 +12,7 @@
 //   --short-codes       also codes of three characters
 //   --include-closed    keep airports marked closed
 //   --country CC,CC     keep only these ISO country codes
+//   --replace           write over airport files already in DIR
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -48,6 +49,7 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string sqlitePath, airportsCsv, runwaysCsv, outDir = ".";
+  bool replace = false;
   ImportOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
       options.lettersOnly = true;
     } else if (a == "--short-codes") {
       options.shortCodes = true;
+    } else if (a == "--replace") {
+      replace = true;
     } else if (a == "--include-closed") {
       options.includeClosed = true;
     } else if (a == "--country" && need(1)) {
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> records = buildRecords(*airports, options, stats);
-  if (!writeAirportFiles(records, outDir, error)) {
+  if (!writeAirportFiles(records, outDir, replace, error)) {
     std::cerr << "apimport: " << error << "\n";
     return 1;
   }
