@@ -88,6 +88,8 @@ void readGroup(const Json& j, const std::string& where, MatrixGroup& g) {
     if (!t->is_string()) fail(where + ".title", "must be a text");
     std::string title = utf8ToCp437(t->get<std::string>());
     if (title.size() > 20) fail(where + ".title", "longer than 20 characters");
+    for (char ch : title)
+      if (ch == 0) fail(where + ".title", "must not hold NUL characters");
     g.title = title;
     g.title.resize(20, ' ');
   }

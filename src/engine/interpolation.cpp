@@ -188,10 +188,21 @@ void NEXTALT(CurrentMatrix& m, float& nextAltitude, float& nextWeight, int& erro
                << " NERR=" << numText(error) << "\n";
 }
 
+namespace {
+constexpr float kMaxCruiseBurn = 100000;  // hundreds of pounds: ten million pounds of fuel
+}  // namespace
+
 void CRUISEFF(CurrentMatrix& m, float startWeight, float endWeight, float& altitude, float& average,
               int& error) {
   error = 0;
   float diff = startWeight - endWeight;
+  // A burn beyond any aircraft (or not a number) would mean millions of
+  // intervals: no value, as for a weight axis that cannot be used.
+  if (!(std::fabs(diff) < kMaxCruiseBurn)) {
+    average = 0;
+    error = 5;
+    return;
+  }
   // One interval per 500 pounds or part of it.
   int n = static_cast<int>(std::floor(diff / 5)) + 1;
   if (n == 0 || diff == 0) {

@@ -72,7 +72,8 @@ void NEXTALT(CurrentMatrix& m, float& nextAltitude, float& nextWeight, int& erro
 // Average fuel flow (per hour) of a cruise from startWeight down to endWeight
 // at one altitude, over intervals of at most 5 hundred pounds. A lookup
 // error other than 0 ends the average at once: the result is then that
-// interval's fuel flow and the error its code.
+// interval's fuel flow and the error its code. A burn of ten million pounds
+// or more (or one that is not a number) gives error 5 and no value.
 void CRUISEFF(CurrentMatrix& m, float startWeight, float endWeight, float& altitude, float& average,
               int& error);
 

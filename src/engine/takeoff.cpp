@@ -608,8 +608,8 @@ DistanceResult TakeoffComputation::referenceLineDistance(const FlapBlock& f) {
     else
       trace("ABANDONING SUPPLEMENTAL MATRIX");
   }
-  out.ok = true;
   out.distance = roundInt16(d);
+  out.ok = out.distance > 0;
   return out;
 }
 
@@ -650,9 +650,8 @@ DistanceResult TakeoffComputation::bandDistance(const FlapBlock& f, bool supplem
     for (const DistanceBand& band : bands)
       if (band.elevation == thousands) {
         float d = oneBand(band, true);
-        if (d <= 0) return out;
-        out.ok = true;
         out.distance = roundInt16(d);
+        out.ok = out.distance > 0;
         return out;
       }
   }
@@ -666,8 +665,8 @@ DistanceResult TakeoffComputation::bandDistance(const FlapBlock& f, bool supplem
   float d1 = oneBand(bands[b], supplemental);
   if (d1 <= 0) return out;
   if (bands[b].elevation == elevation_) {
-    out.ok = true;
     out.distance = roundInt16(d1);
+    out.ok = out.distance > 0;
     return out;
   }
   if (b + 1 >= static_cast<int>(bands.size()) || bands[b + 1].elevation == bands[b].elevation) {
@@ -677,8 +676,8 @@ DistanceResult TakeoffComputation::bandDistance(const FlapBlock& f, bool supplem
   float d2 = oneBand(bands[b + 1], supplemental);
   if (d2 <= 0) return out;
   const float e1 = bands[b].elevation, e2 = bands[b + 1].elevation;
-  out.ok = true;
   out.distance = roundInt16(d1 + (d2 - d1) * (static_cast<float>(elevation_) - e1) / (e2 - e1));
+  out.ok = out.distance > 0;
   return out;
 }
 

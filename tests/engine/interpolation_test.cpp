@@ -165,6 +165,11 @@ TEST(CruiseffTest, AveragesOverIntervalsOfAtMostFiveHundredPounds) {
   CRUISEFF(m, 140, 140, a, average, err);
   EXPECT_EQ(average, 0);
   EXPECT_EQ(err, 0);
+  // A burn no aircraft makes (a damaged chart upstream) ends at once
+  // instead of looking up millions of intervals.
+  CRUISEFF(m, 3e9f, 140, a, average, err);
+  EXPECT_EQ(err, 5);
+  EXPECT_EQ(average, 0);
 }
 
 TEST(CruiseffTest, ExtrapolationInTheFirstIntervalReturnsThatIntervalsFlow) {
