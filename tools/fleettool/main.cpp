@@ -5,6 +5,12 @@
 //   fleettool company SOURCE.json COMPANY
 //   fleettool crew SOURCE.json DIR        (CREW.DAT and CREW.IDX)
 //   fleettool atypes SOURCE.json ATYPES.DAT
+//
+// A file that is already there (in any letter case) is written over only
+// with --replace as the last argument, so that records added in the
+// programs are not lost by mistake.
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,7 +20,32 @@
 
 namespace {
 
-bool writeFile(const std::string& path, const std::string& bytes) {
+bool replace = false;
+
+// The file's name as the folder already holds it, in any letter case.
+std::filesystem::path existing(const std::filesystem::path& path, bool& found) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (upper(e.path().filename().string()) == upper(path.filename().string())) {
+      found = true;
+      return e.path();
+    }
+  found = false;
+  return path;
+}
+
+bool writeFile(const std::string& name, const std::string& bytes) {
+  bool found = false;
+  std::string path = existing(name, found).string();
+  if (found && !replace) {
+    std::cerr << "fleettool: " << path << " is already there; give --replace to write over it\n";
+    return false;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) {
@@ -28,12 +59,13 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string cmd = argc == 4 ? argv[1] : "";
+  replace = argc == 5 && std::string(argv[4]) == "--replace";
+  const std::string cmd = argc == 4 || replace ? argv[1] : "";
   if (cmd != "aircraft" && cmd != "company" && cmd != "crew" && cmd != "atypes") {
-    std::cerr << "usage: fleettool aircraft SOURCE.json AIRCRAFT.DAT\n"
-                 "       fleettool company SOURCE.json COMPANY\n"
-                 "       fleettool crew SOURCE.json DIR\n"
-                 "       fleettool atypes SOURCE.json ATYPES.DAT\n";
+    std::cerr << "usage: fleettool aircraft SOURCE.json AIRCRAFT.DAT [--replace]\n"
+                 "       fleettool company SOURCE.json COMPANY [--replace]\n"
+                 "       fleettool crew SOURCE.json DIR [--replace]\n"
+                 "       fleettool atypes SOURCE.json ATYPES.DAT [--replace]\n";
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);
@@ -51,6 +83,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string dir = argv[3];
+    bool datThere = false, idxThere = false;
+    existing(dir + "/CREW.DAT", datThere);
+    existing(dir + "/CREW.IDX", idxThere);
+    if ((datThere || idxThere) && !replace) {
+      std::cerr << "fleettool: " << dir << " already holds the crew table; give --replace to write over it\n";
+      return 1;
+    }
     return writeFile(dir + "/CREW.DAT", data) && writeFile(dir + "/CREW.IDX", index) ? 0 : 1;
   }
   std::string bytes = cmd == "aircraft"  ? tavo::fleet::aircraftFile(s.str(), error)
