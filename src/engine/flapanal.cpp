@@ -33,17 +33,15 @@ class Computation;
 // The whole call: legs last to first, aircraft in selection order.
 class Run {
  public:
-  Run(TripTables& trip, const FlapanalOptions& opt, EngineSink& sink) : trip_(trip), opt_(opt), sink_(sink) {
-    matrix_.debugLevel = opt.debugLevel;
-    matrix_.printer = opt.printer;
-  }
+  Run(TripTables& trip, const FlapanalOptions& opt, EngineSink& sink)
+      : trip_(trip), opt_(opt), sink_(sink), charts_(opt.debugLevel, opt.printer) {}
 
   FlapanalOutcome run();
 
   TripTables& trip_;
   const FlapanalOptions& opt_;
   EngineSink& sink_;
-  CurrentMatrix matrix_;
+  ChartCache charts_;
   ResultsFile results_;
   // The takeoff weight of the previous computation of this call (trip
   // profile), and the landing weight each aircraft needs at the end of the
@@ -51,8 +49,9 @@ class Run {
   float lastTakeoffWeight_ = 0;
   std::array<std::array<float, 2>, kMaxAircraft> requiredLanding_{};
 
+  bool tracing() const { return opt_.debugLevel >= 1 && opt_.printer; }
   void trace(const std::string& line) {
-    if (opt_.debugLevel >= 1 && opt_.printer) *opt_.printer << line << '\n';
+    if (tracing()) *opt_.printer << line << '\n';
   }
 };
 
@@ -161,7 +160,8 @@ class Computation {
         }
       }
       if (accept) {
-        run_.trace("TAKEOFF WEIGHT SELECTED IS" + numText(weight) + "  TOD=" + numText(q.distance));
+        if (run_.tracing())
+          run_.trace("TAKEOFF WEIGHT SELECTED IS" + numText(weight) + "  TOD=" + numText(q.distance));
         results_.takeoffWeight[pass_] = weight;
         results_.takeoffDistance[pass_] = q.distance;
         results_.flap[pass_] = q.flap;
@@ -198,9 +198,11 @@ class Computation {
           stage = Stage::Profile;
           break;
         case Stage::Profile:
-          run_.trace("");
-          run_.trace("AIRCRAFT: " + ac_.name + " CRUISE ALTITUDE=" + numText(W_) +
-                     " ZERO FUEL WEIGHT=" + numText(zfw_) + " WINDS=" + numText(leg_.windsAloft));
+          if (run_.tracing()) {
+            run_.trace("");
+            run_.trace("AIRCRAFT: " + ac_.name + " CRUISE ALTITUDE=" + numText(W_) +
+                       " ZERO FUEL WEIGHT=" + numText(zfw_) + " WINDS=" + numText(leg_.windsAloft));
+          }
           stage = Stage::Descent;
           break;
         case Stage::Descent: {
@@ -229,9 +231,9 @@ class Computation {
     int axis = power_ == 1 ? kDescentAxis1 : kDescentAxis2;
     std::array<float, 3> values{};
     for (int chart = 0; chart < 3; ++chart) {
-      MATLOAD(run_.matrix_, *file_, axis, axis + 2 + kMatrixRows * chart);
+      CurrentMatrix& m = run_.charts_.load(*file_, axis, axis + 2 + kMatrixRows * chart);
       int c = 0;
-      MATLOOK(run_.matrix_, L_ / 100, W_, values[chart], c);
+      MATLOOK(m, L_ / 100, W_, values[chart], c);
       switch (c) {
         case 1:
           notes_.descentWarning =
@@ -258,9 +260,10 @@ class Computation {
     descentTime_ = values[0];
     descentFuel_ = values[1];
     descentDistance_ = values[2];
-    run_.trace("DESCENT: ALTITUDE=" + numText(W_ * 100) + " LANDING WEIGHT=" + numText(L_) +
-               " TIME=" + numText(descentTime_) + " FUEL=" + numText(descentFuel_) +
-               " DISTANCE=" + numText(descentDistance_));
+    if (run_.tracing())
+      run_.trace("DESCENT: ALTITUDE=" + numText(W_ * 100) + " LANDING WEIGHT=" + numText(L_) +
+                 " TIME=" + numText(descentTime_) + " FUEL=" + numText(descentFuel_) +
+                 " DISTANCE=" + numText(descentDistance_));
     if (!notes_.altitudeNote.empty()) {
       run_.sink_.showLine(notes_.altitudeNote);
       notes_.altitudeNote.clear();
@@ -277,7 +280,7 @@ class Computation {
     while (true) {
       if (++iterations_ > run_.opt_.limits.takeoffWeightIterations)
         return fail("CANNOT CONVERGE ON A RESULT FOR TAKEOFF WEIGHT FOR THESE CONDITIONS");
-      run_.trace("ITERATION #" + numText(iterations_));
+      if (run_.tracing()) run_.trace("ITERATION #" + numText(iterations_));
       notes_.climbWarning.clear();
       ClimbCruiseInput in;
       in.file = file_;
@@ -291,7 +294,8 @@ class Computation {
       in.distanceLeft = distanceLeft_;
       in.winds = leg_.windsAloft;
       in.maxStepRetargets = run_.opt_.limits.stepRetargets;
-      segments_ = climbAndCruise(in, W_, notes_, run_.matrix_, run_.sink_);
+      segments_ =
+          climbAndCruise(in, W_, notes_, run_.charts_, run_.opt_.debugLevel, run_.opt_.printer, run_.sink_);
       if (segments_.end == SegmentsEnd::Restart) {
         restart = true;
         return true;
@@ -302,7 +306,7 @@ class Computation {
         return true;
       }
       float gap = segments_.endWeight * 100 - T_;
-      run_.trace("CONVERGENCE GAP =" + numText(gap));
+      if (run_.tracing()) run_.trace("CONVERGENCE GAP =" + numText(gap));
       if (!std::isfinite(gap))
         return fail("CANNOT CONVERGE ON A RESULT FOR TAKEOFF WEIGHT FOR THESE CONDITIONS");
       if (std::fabs(gap) <= 10) {

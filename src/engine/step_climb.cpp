@@ -28,8 +28,15 @@ std::string columnLine(const std::vector<std::string>& items, const std::vector<
 
 class Segments {
  public:
-  Segments(const ClimbCruiseInput& in, float& W, ProfileNotes& notes, CurrentMatrix& m, EngineSink& sink)
-      : in_(in), W_(W), notes_(notes), m_(m), sink_(sink) {}
+  Segments(const ClimbCruiseInput& in, float& W, ProfileNotes& notes, ChartCache& charts, int debugLevel,
+           std::ostream* printer, EngineSink& sink)
+      : in_(in),
+        W_(W),
+        notes_(notes),
+        charts_(charts),
+        debugLevel_(debugLevel),
+        printer_(printer),
+        sink_(sink) {}
 
   ClimbCruiseResult run() {
     if (!climb()) return r_;
@@ -50,16 +57,19 @@ class Segments {
     r_.end = SegmentsEnd::Restart;
     return false;
   }
+  bool tracing() const { return debugLevel_ >= 1 && printer_; }
   void trace(const std::string& line) {
-    if (m_.debugLevel >= 1 && m_.printer) *m_.printer << line << '\n';
+    if (tracing()) *printer_ << line << '\n';
   }
   int climbAxis() const { return in_.cruisePower == 1 ? kClimbAxis1 : kClimbAxis2; }
-  void loadClimb(int chart) { MATLOAD(m_, *in_.file, climbAxis(), climbAxis() + 2 + kMatrixRows * chart); }
-  void loadCruiseFuel() {
-    MATLOAD(m_, *in_.file, cruiseFuelAxis(in_.cruisePower), cruiseFuelAxis(in_.cruisePower) + 2);
+  CurrentMatrix& climbChart(int chart) {
+    return charts_.load(*in_.file, climbAxis(), climbAxis() + 2 + kMatrixRows * chart);
   }
-  void loadCruiseSpeed() {
-    MATLOAD(m_, *in_.file, cruiseSpeedAxis(in_.cruisePower), cruiseSpeedAxis(in_.cruisePower) + 2);
+  CurrentMatrix& cruiseFuelChart() {
+    return charts_.load(*in_.file, cruiseFuelAxis(in_.cruisePower), cruiseFuelAxis(in_.cruisePower) + 2);
+  }
+  CurrentMatrix& cruiseSpeedChart() {
+    return charts_.load(*in_.file, cruiseSpeedAxis(in_.cruisePower), cruiseSpeedAxis(in_.cruisePower) + 2);
   }
 
   // --- climb ---------------------------------------------------------------
@@ -96,7 +106,9 @@ class Segments {
         notes_.altitudeNote = "CRUISE ALTITUDE ADJUSTED DUE TO CLIMB LIMITATIONS";
         return restart(alt_[p - 1]);
       }
-      trace(columnLine({numText(p), numText(alt_[p] * 100), numText(start_[p] * 100), numText(top_[p] * 100),
+      if (tracing())
+        trace(
+            columnLine({numText(p), numText(alt_[p] * 100), numText(start_[p] * 100), numText(top_[p] * 100),
                         numText(r_.climbTime), numText(r_.climbFuel), numText(r_.climbDistance)},
                        {1, 11, 21, 31, 41, 51, 61}));
       r_.steps = p;
@@ -119,16 +131,16 @@ class Segments {
   // One pass over the time, fuel and distance charts of step p.
   StepOutcome climbStep(int p) {
     for (int chart = kTime; chart <= kDistance; ++chart) {
-      loadClimb(chart);
+      CurrentMatrix& m = climbChart(chart);
       float v = 0;
       int c = 0;
       int lowerings = 0;
       while (true) {
-        MATLOOK(m_, start_[p], alt_[p], v, c);
+        MATLOOK(m, start_[p], alt_[p], v, c);
         if (c != 8) break;
         float nextAlt = 0, nextWeight = 0;
         int e = 0;
-        NEXTALT(m_, nextAlt, nextWeight, e);
+        NEXTALT(m, nextAlt, nextWeight, e);
         if (e != 0 || p > 9) {
           restart(alt_[p]);
           return StepOutcome::Stop;
@@ -170,7 +182,7 @@ class Segments {
       // The value at the lower end of the step.
       float l = 0;
       int lc = 0;
-      MATLOOK(m_, start_[p], alt_[p - 1], l, lc);
+      MATLOOK(m, start_[p], alt_[p - 1], l, lc);
       if (p == 1) {
         // The charts are cumulative from sea level; below their lowest row
         // the value is taken as proportional to the altitude.
@@ -188,11 +200,11 @@ class Segments {
         bW_ = (v - l) / 100;
         bX_ = l / 100;
         float topWeight = start_[p] - bW_ - bX_;
-        loadCruiseFuel();
+        CurrentMatrix& ffChart = cruiseFuelChart();
         float copy = alt_[p];
         float unused = 0;
         int fc = 0;
-        MATLOOK(m_, topWeight, copy, unused, fc);
+        MATLOOK(ffChart, topWeight, copy, unused, fc);
         if (fc == 4) {
           notes_.altitudeNote = "ALTITUDE ADJUSTED DUE TO CRUISE LIMITATIONS";
           restart(copy);
@@ -203,11 +215,11 @@ class Segments {
             fail("CANNOT CONVERGE ON A RESULT FOR CLIMB CONDITIONS");
             return StepOutcome::Stop;
           }
-          trace("FUEL FLOW MATRIX LIMIT REACHED AT ALTITUDE=" + numText(alt_[p]));
+          if (tracing()) trace("FUEL FLOW MATRIX LIMIT REACHED AT ALTITUDE=" + numText(alt_[p]));
           if (fc == 8) {
             float nextAlt = 0, nextWeight = 0;
             int e = 0;
-            NEXTALT(m_, nextAlt, nextWeight, e);
+            NEXTALT(ffChart, nextAlt, nextWeight, e);
             if (nextAlt > alt_[p]) nextAlt = alt_[p];
             if (e != 0) {
               restart(alt_[p]);
@@ -240,7 +252,7 @@ class Segments {
       return;
     }
     r_.climbDistance = r_.climbDistance * (in_.winds / 2 + s) / s;
-    trace("WIND ADJUSTED DISTANCE=" + numText(r_.climbDistance));
+    if (tracing()) trace("WIND ADJUSTED DISTANCE=" + numText(r_.climbDistance));
   }
 
   // --- cruise --------------------------------------------------------------
@@ -259,15 +271,13 @@ class Segments {
     for (int s = 1; s <= p; ++s) {
       float ff = 0;
       int c = 0;
-      loadCruiseFuel();
-      CRUISEFF(m_, top_[s], start_[s + 1], alt_[s], ff, c);
+      CRUISEFF(cruiseFuelChart(), top_[s], start_[s + 1], alt_[s], ff, c);
       if (c > 4) {
         fail("PROBLEM IN CRUISE FUEL FLOW MATRIX DURING STEP CLIMBING CALCULATIONS.");
         return;
       }
       float tas = 0;
-      loadCruiseSpeed();
-      MATLOOK(m_, (top_[s] + start_[s + 1]) / 2, alt_[s], tas, c);
+      MATLOOK(cruiseSpeedChart(), (top_[s] + start_[s + 1]) / 2, alt_[s], tas, c);
       if (c > 4) {
         fail("PROBLEM IN CRUISE AIRSPEED MATRIX DURING STEP CLIMBING CALCULATIONS.");
         return;
@@ -298,10 +308,11 @@ class Segments {
         }
         if (s == p) r_.endWeight = T;
       }
-      trace(columnLine({numText(s), numText(alt_[s] * 100), numText(top_[s] * 100),
-                        numText(start_[s + 1] * 100), numText(ff), numText(gs), numText(r_.cruiseTime),
-                        numText(r_.cruiseFuel), numText(r_.cruiseDistance)},
-                       {1, 11, 21, 31, 41, 51, 61, 71, 81}));
+      if (tracing())
+        trace(columnLine({numText(s), numText(alt_[s] * 100), numText(top_[s] * 100),
+                          numText(start_[s + 1] * 100), numText(ff), numText(gs), numText(r_.cruiseTime),
+                          numText(r_.cruiseFuel), numText(r_.cruiseDistance)},
+                         {1, 11, 21, 31, 41, 51, 61, 71, 81}));
     }
   }
 
@@ -315,7 +326,9 @@ class Segments {
   const ClimbCruiseInput& in_;
   float& W_;
   ProfileNotes& notes_;
-  CurrentMatrix& m_;
+  ChartCache& charts_;
+  int debugLevel_;
+  std::ostream* printer_;
   EngineSink& sink_;
   ClimbCruiseResult r_;
 
@@ -331,7 +344,19 @@ class Segments {
 
 }  // namespace
 
-ClimbCruiseResult climbAndCruise(const ClimbCruiseInput& in, float& W, ProfileNotes& notes, CurrentMatrix& m,
+CurrentMatrix& ChartCache::load(const PerformanceData& file, int axisRecord, int firstRowRecord) {
+  for (Entry& e : entries_)
+    if (e.file == &file && e.axisRecord == axisRecord && e.firstRowRecord == firstRowRecord) return *e.matrix;
+  auto m = std::make_unique<CurrentMatrix>();
+  m->debugLevel = debugLevel_;
+  m->printer = printer_;
+  MATLOAD(*m, file, axisRecord, firstRowRecord);
+  entries_.push_back({&file, axisRecord, firstRowRecord, std::move(m)});
+  return *entries_.back().matrix;
+}
+
+ClimbCruiseResult climbAndCruise(const ClimbCruiseInput& in, float& W, ProfileNotes& notes,
+                                 ChartCache& charts, int debugLevel, std::ostream* printer,
                                  EngineSink& sink) {
   if (!in.file) {
     ClimbCruiseResult r;
@@ -339,7 +364,7 @@ ClimbCruiseResult climbAndCruise(const ClimbCruiseInput& in, float& W, ProfileNo
     r.error = "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.";
     return r;
   }
-  return Segments(in, W, notes, m, sink).run();
+  return Segments(in, W, notes, charts, debugLevel, printer, sink).run();
 }
 
 }  // namespace tavo

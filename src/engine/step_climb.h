@@ -15,14 +15,41 @@
 // nautical miles, speeds knots.
 #pragma once
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine_sink.h"
 #include "engine/interpolation.h"
 #include "engine/performance_file.h"
 
 namespace tavo {
+
+// The charts a computation reads, each loaded once. Every lookup of the
+// profile works on a chart loaded with MATLOAD; the charts of a performance
+// file do not change during a computation, so each is loaded the first time
+// it is asked for and kept, instead of being loaded again at every switch
+// between time, fuel, distance, airspeed and fuel flow.
+class ChartCache {
+ public:
+  explicit ChartCache(int debugLevel = 0, std::ostream* printer = nullptr)
+      : debugLevel_(debugLevel), printer_(printer) {}
+  // The chart whose axis record X and first row record are given (an empty
+  // matrix when the file has no such chart, as MATLOAD leaves it).
+  CurrentMatrix& load(const PerformanceData& file, int axisRecord, int firstRowRecord);
+
+ private:
+  struct Entry {
+    const PerformanceData* file;
+    int axisRecord, firstRowRecord;
+    std::unique_ptr<CurrentMatrix> matrix;
+  };
+  std::vector<Entry> entries_;
+  int debugLevel_;
+  std::ostream* printer_;
+};
 
 // Texts that wait to be shown on the screen: set by the descent and climb
 // lookups, shown (and cleared) just before the cruise segments.
@@ -62,9 +89,9 @@ struct ClimbCruiseResult {
 };
 
 // Runs the climb and cruise for cruise altitude W (changed when the profile
-// must restart). `m` is the engine's current matrix (its debug level and
-// printer give the traces); screen lines go to the sink.
-ClimbCruiseResult climbAndCruise(const ClimbCruiseInput& in, float& W, ProfileNotes& notes, CurrentMatrix& m,
-                                 EngineSink& sink);
+// must restart). The charts come from `charts`; traces go to the printer at
+// debug level 1 or more, screen lines to the sink.
+ClimbCruiseResult climbAndCruise(const ClimbCruiseInput& in, float& W, ProfileNotes& notes,
+                                 ChartCache& charts, int debugLevel, std::ostream* printer, EngineSink& sink);
 
 }  // namespace tavo

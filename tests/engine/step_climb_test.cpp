@@ -31,14 +31,12 @@ struct Flight {
   std::string trace;
 };
 
-Flight fly(const PerformanceData& file, ClimbCruiseInput in, float W, int debugLevel = 0) {
+Flight fly(ClimbCruiseInput in, float W, int debugLevel = 0) {
   Flight f;
   f.W = W;
   std::ostringstream printer;
-  CurrentMatrix m;
-  m.debugLevel = debugLevel;
-  m.printer = &printer;
-  f.r = climbAndCruise(in, f.W, f.notes, m, f.sink);
+  ChartCache charts(debugLevel, &printer);
+  f.r = climbAndCruise(in, f.W, f.notes, charts, debugLevel, &printer, f.sink);
   f.trace = printer.str();
   return f;
 }
@@ -47,7 +45,7 @@ Flight fly(const PerformanceData& file, ClimbCruiseInput in, float W, int debugL
 // chart difference between FL250 and the field (whose row is the lowest, 10).
 TEST(StepClimb, OneStepMaximumRange) {
   PerformanceData file = testing::tripAircraft();
-  Flight f = fly(file, input(file, 16000, 1000, 13000, true), 250);
+  Flight f = fly(input(file, 16000, 1000, 13000, true), 250);
   ASSERT_EQ(f.r.end, SegmentsEnd::Done) << f.r.error;
   EXPECT_EQ(f.r.steps, 1);
   EXPECT_NEAR(f.r.climbTime, testing::climbTime(160, 250) - testing::climbTime(160, 10), 0.01);
@@ -71,7 +69,7 @@ TEST(StepClimb, TripSegmentOverDistanceLeftWithWind) {
   ClimbCruiseInput in = input(file, 16000, 1000, 13000, false);
   in.winds = -40;
   in.distanceLeft = 600;
-  Flight f = fly(file, in, 250);
+  Flight f = fly(in, 250);
   ASSERT_EQ(f.r.end, SegmentsEnd::Done) << f.r.error;
   float s = 98.4f * 60 / 17.28f;
   float climb = 98.4f * (-20 + s) / s;
@@ -93,7 +91,7 @@ TEST(StepClimb, StepClimbWhenFuelFlowChartEndsBelowRequestedLevel) {
   TripAircraftOptions o;
   o.noFuelFlow = [](int w, int h) { return w >= 185 && h > 330; };
   PerformanceData file = testing::tripAircraft(o);
-  Flight f = fly(file, input(file, 19500, 1000, 13000, true), 410, 1);
+  Flight f = fly(input(file, 19500, 1000, 13000, true), 410, 1);
   ASSERT_EQ(f.r.end, SegmentsEnd::Done) << f.r.error;
   EXPECT_EQ(f.r.steps, 2);
   EXPECT_EQ(f.W, 410);
@@ -116,14 +114,14 @@ TEST(StepClimb, RetargetingOfAStepIsBounded) {
   PerformanceData file = testing::tripAircraft(o);
   ClimbCruiseInput in = input(file, 19500, 1000, 13000, true);
   in.maxStepRetargets = 1;
-  Flight f = fly(file, in, 410);
+  Flight f = fly(in, 410);
   EXPECT_EQ(f.r.end, SegmentsEnd::Error);
   EXPECT_EQ(f.r.error, "CANNOT CONVERGE ON A RESULT FOR CLIMB CONDITIONS");
 }
 
 TEST(StepClimb, AltitudeOutsideTheChartRestartsTheProfile) {
   PerformanceData file = testing::tripAircraft();
-  Flight f = fly(file, input(file, 16000, 1000, 13000, true), 500);
+  Flight f = fly(input(file, 16000, 1000, 13000, true), 500);
   EXPECT_EQ(f.r.end, SegmentsEnd::Restart);
   EXPECT_EQ(f.W, 450);
   EXPECT_EQ(f.notes.altitudeNote, "CRUISE ALTITUDE ADJUSTED TO CLIMB MATRIX MAXIMUM 450 FOR N1");
@@ -180,7 +178,7 @@ TEST(StepClimb, ErrorsOfTheLeg) {
     ClimbCruiseInput in = input(file, c.G, c.elevation, c.T, c.maxRange);
     in.winds = c.winds;
     in.distanceLeft = 600;
-    Flight f = fly(file, in, c.W);
+    Flight f = fly(in, c.W);
     EXPECT_EQ(f.r.end, SegmentsEnd::Error) << c.name;
     EXPECT_EQ(f.r.error, c.error) << c.name;
   }
