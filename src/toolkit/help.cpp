@@ -45,23 +45,19 @@ int freeFileNumber(const Context& ctx) {
   return 0;
 }
 
-// The 12-character directory key of a name: upper case, cut at a NUL from
-// the second character on, blank-padded.
-std::string screenKey(std::string_view name) {
-  std::string s(name);
-  const size_t nul = s.find('\0', 1);
-  if (nul != std::string::npos) s.resize(nul);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  s.resize(kNameLength, ' ');
-  return s;
-}
-
-// The name as typed, upper case and cut at a NUL, without the padding.
+// The name as typed, upper case and cut at a NUL from the second character on.
 std::string shownName(std::string_view name) {
   std::string s(name);
   const size_t nul = s.find('\0', 1);
   if (nul != std::string::npos) s.resize(nul);
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The 12-character directory key: the shown name blank-padded, cut at 12.
+std::string screenKey(std::string_view name) {
+  std::string s = shownName(name);
+  s.resize(kNameLength, ' ');
   return s;
 }
 
