@@ -11,6 +11,7 @@
 #include "engine/apd_check.h"
 #include "engine/apd_source.h"
 #include "engine/engine_sink.h"
+#include "engine/flapanal.h"
 #include "engine/takeoff.h"
 #include "fleettool/fleet_records.h"
 #include "tables/aircraft.h"
@@ -92,6 +93,76 @@ TEST(DemoFleet, HeavyAircraftCannotCruiseAtTheTopAltitudes) {
     while (rows < 20 && (rows == 0 || cruise.altitudes[rows] != 0)) ++rows;
     EXPECT_LE(cruise.matrices[0][rows - 1][0], 0.0f) << t.code << ": heaviest weight at the top altitude";
     EXPECT_GT(cruise.matrices[0][rows - 2][4], 0.0f) << t.code << ": lightest weight near the top";
+  }
+}
+
+// Trip and maximum range profiles of each type from Teterboro with four
+// passengers: the computation runs through without errors and gives figures
+// in the class of the aircraft.
+TEST(DemoFleet, ProfilesRunCleanWithPlausibleFigures) {
+  struct Case {
+    const char* code;
+    float flightLevel, reserve, tripDistance, maxFuel, mtow;
+    float rangeLow, rangeHigh;  // maximum range, nautical miles
+  };
+  const Case cases[] = {
+      {"TFJ400", 410, 1200, 650, 5400, 16300, 900, 1800},
+      {"TFJ700", 430, 1600, 1200, 8200, 23500, 1200, 2500},
+      {"TFT90", 250, 800, 450, 3600, 12500, 800, 1600},
+  };
+  struct QuietSink : EngineSink {
+    void showLine(std::string_view) override {}
+  };
+  for (const Case& c : cases) {
+    PerformanceData data;
+    ASSERT_EQ(apdFromSource(source(std::string("data/aircraft/") + c.code + ".json"), data), "");
+    for (char mode : {'C', 'M'}) {
+      TripTables trip;
+      TripLeg& leg = trip.legs[0];
+      leg.departureCode = "KTEB";
+      leg.departureName = "TETERBORO";
+      leg.destinationCode = mode == 'C' ? "KPDK" : "";
+      leg.destinationName = mode == 'C' ? "ATLANTA/DEKALB PEACHTREE" : "";
+      leg.distance = mode == 'C' ? c.tripDistance : 0;
+      leg.flightLevel = c.flightLevel;
+      leg.passengers = 4;
+      leg.freight = 100;
+      leg.fieldElevation = 9;
+      leg.longestRunway = 7000;
+      leg.isaTemperature = 15;
+      leg.takeoffTemperature = 25;
+      trip.legsCount = 1;
+      AircraftEntry& a = trip.aircraft[0];
+      a.name = c.code;
+      a.taxiFuel = 150;
+      a.taxiTime = 10;
+      a.reserveFuel = c.reserve;
+      a.performance = &data;
+      trip.aircraft[1].name = "END";
+      trip.aircraftCount = 1;
+      QuietSink sink;
+      FlapanalOptions options;
+      options.modeLetter = mode;
+      FlapanalOutcome out = FLAPANAL(trip, options, sink, {});
+      int aircraftRecords = 0;
+      for (const ResultBytes& b : out.results.records) {
+        ResultRecord r;
+        ASSERT_TRUE(decodeResult(b, r));
+        if (const auto* m = std::get_if<ResultMessage>(&r))
+          ADD_FAILURE() << c.code << " " << mode << ": " << m->text;
+        if (const auto* ar = std::get_if<AircraftResult>(&r)) {
+          ++aircraftRecords;
+          EXPECT_LE(ar->isaTakeoffWeight, c.mtow) << c.code << " " << mode;
+          EXPECT_LE(ar->blockFuel, c.maxFuel) << c.code << " " << mode;
+          EXPECT_GT(ar->isaTakeoffDistance, 0) << c.code << " " << mode;
+          if (mode == 'M') {
+            EXPECT_GE(ar->isaRange, c.rangeLow) << c.code;
+            EXPECT_LE(ar->isaRange, c.rangeHigh) << c.code;
+          }
+        }
+      }
+      EXPECT_EQ(aircraftRecords, 1) << c.code << " " << mode;
+    }
   }
 }
 
