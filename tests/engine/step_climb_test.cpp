@@ -184,5 +184,27 @@ TEST(StepClimb, ErrorsOfTheLeg) {
   }
 }
 
+// Fuel flow and climb charts that both end lower the heavier the aircraft:
+// every step climbs 3000 ft, and at step 10 (FL450) the requested FL460 is
+// still not reached. The step tables end at ten steps, so the climb ends at
+// the altitude reached, which becomes the cruise altitude of a new profile.
+TEST(StepClimb, ClimbNeedingAnEleventhStepEndsAtTheAltitudeReached) {
+  TripAircraftOptions o;
+  o.altitudes = {10, 50, 100, 130, 160, 190, 220, 250, 280, 310, 340, 370, 400, 430, 450, 470, 490};
+  o.weights = {220, 210, 200, 190, 180, 170, 160, 150, 140, 130, 120, 110, 100, 95};
+  o.noFuelFlow = [](int w, int h) { return h > 185 + 2.65 * (220 - w); };
+  PerformanceData file = testing::tripAircraft(o);
+  MatrixGroup* climb = file.groupAt(kClimbAxis2);
+  for (auto& chart : climb->matrices)
+    for (size_t i = 0; i < o.altitudes.size(); ++i)
+      for (size_t k = 0; k < o.weights.size(); ++k)
+        if (o.altitudes[i] > 206 + 3.37 * (220 - o.weights[k])) chart[i][k] = 0;
+  Flight f = fly(input(file, 21800, 1000, 10455, true), 460, 1);
+  EXPECT_EQ(f.r.end, SegmentsEnd::Restart) << f.r.error;
+  EXPECT_EQ(f.W, 450);
+  EXPECT_NE(f.trace.find("\n 10        45000"), std::string::npos) << f.trace;
+  EXPECT_EQ(f.trace.find("\n 11 "), std::string::npos) << f.trace;
+}
+
 }  // namespace
 }  // namespace tavo
