@@ -1,79 +1,92 @@
-// What the terminal backend's writer sends for a busy screen: the first full
-// paint of a menu bar and title box, and the move of a menu highlight by one
-// item. Reports bytes sent per flush next to the CPU time.
+// What the terminal backend's writer sends for the flight program's menu
+// screen: (a) the first full paint of the menu bar with its title box and
+// status lines, and (b) the move of the pulldown highlight by one item.
+// The screens are the real ones: the program runs on a console that keeps a
+// copy of every screen it is shown, and the writer then sends them as the
+// terminal backend would. Reports bytes sent and cells changed per flush next
+// to the CPU time.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "flight/flight_shell.h"
 #include "platform/ansi_writer.h"
-#include "platform/screen.h"
+#include "platform/clock.h"
+#include "platform/headless_console.h"
+#include "toolkit/context.h"
 
 namespace tavo {
 namespace {
 
-void writeText(TextScreen& s, int row, int col, uint8_t attr, const char* text) {
-  for (int i = 0; text[i] && col + i <= kScreenCols; ++i)
-    s.at(row, col + i) = {static_cast<uint8_t>(text[i]), attr};
-}
+// Notes the screen as it stood when each key was taken.
+class SnapshotConsole : public HeadlessConsole {
+ public:
+  KeyWord pollKey() override {
+    KeyWord k = HeadlessConsole::pollKey();
+    if (k != 0) before.push_back(shown());
+    return k;
+  }
+  std::vector<TextScreen> before;
+};
 
-void box(TextScreen& s, int top, int left, int bottom, int right, uint8_t attr) {
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      uint8_t ch = ' ';
-      if (r == top || r == bottom) ch = 0xCD;
-      if (c == left || c == right) ch = 0xBA;
-      if (r == top && c == left) ch = 0xC9;
-      if (r == top && c == right) ch = 0xBB;
-      if (r == bottom && c == left) ch = 0xC8;
-      if (r == bottom && c == right) ch = 0xBC;
-      s.at(r, c) = {ch, attr};
+struct MenuScreens {
+  TextScreen firstPaint;      // the menu screen before the first key
+  TextScreen menuOpen;        // F1: "Flight.Analysis" open, first item lit
+  TextScreen highlightMoved;  // Down: second item lit
+};
+
+MenuScreens captureMenuScreens() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tavo_console_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  // An empty help library, so that no missing-help warning stands in the way.
+  {
+    std::FILE* f = std::fopen("TAVO.HLP", "wb");
+    if (f) {
+      const char hdr[16] = {};
+      std::fwrite(hdr, 1, 16, f);
+      std::fclose(f);
     }
   }
-}
 
-// The menu bar: four titles broken over two lines, each 15 columns wide.
-constexpr const char* kTitles[4][2] = {
-    {"Flight", "Analysis"}, {"Data", "Bases"}, {"System", "Control"}, {"Exit", "Program"}};
-constexpr int kItemWidth = 15;
-int itemColumn(int item) {
-  return 4 + item * (kItemWidth + 3);
-}
-
-void highlight(TextScreen& s, int item, uint8_t attr) {
-  for (int r = 2; r <= 3; ++r)
-    for (int c = itemColumn(item); c < itemColumn(item) + kItemWidth; ++c) s.at(r, c).attr = attr;
-}
-
-TextScreen busyScreen() {
-  TextScreen s;
-  for (Cell& c : s.cells) c = {0xB1, 0x17};  // shaded background
-  box(s, 1, 1, 4, 80, 0x1E);
-  for (int i = 0; i < 4; ++i) {
-    for (int line = 0; line < 2; ++line) {
-      const int col = itemColumn(i);
-      for (int c = col; c < col + kItemWidth; ++c) s.at(2 + line, c) = {' ', 0x1F};
-      const int len = static_cast<int>(std::strlen(kTitles[i][line]));
-      writeText(s, 2 + line, col + (kItemWidth - len) / 2, 0x1F, kTitles[i][line]);
-    }
+  SnapshotConsole console;
+  FixedClock clock({2026, 12, 23}, 10 * 3600.0f);
+  auto ctx = std::make_unique<Context>(console, clock);
+  auto program = std::make_unique<FlightProgram>();
+  // F1 opens the first menu, Down moves the highlight, then Esc Esc leaves.
+  console.pushKeys({0x3B00, 0x5000, 0x011B, 0x011B, 0x011B});
+  const char* argv[] = {"tavoflap"};
+  runTavoflap(*ctx, *program, 1, argv);
+  ctx->files.closeAll();
+  fs::current_path(old);
+  fs::remove_all(dir);
+  if (console.before.size() < 3) {
+    std::fprintf(stderr, "console_bench: the program took %zu keys, expected at least 3\n",
+                 console.before.size());
+    std::exit(1);
   }
-  writeText(s, 2, 70, 0x17, "12:34:56");
-  box(s, 7, 12, 19, 68, 0x1E);
-  writeText(s, 9, 28, 0x1F, "FLIGHT ANALYSIS Ver 5.02");
-  writeText(s, 11, 20, 0x0E, "Trip profiles, maximum range profiles, takeoff");
-  writeText(s, 12, 20, 0x0E, "distances, weight limitations and great circle");
-  writeText(s, 13, 20, 0x0E, "distances from the aircraft performance charts.");
-  writeText(s, 16, 24, 0x84, "Licensed to: Demo Flight Department");
-  for (int c = 1; c <= kScreenCols; ++c) s.at(25, c) = {' ', 0x1F};
-  writeText(s, 25, 2, 0x1F, "Use the arrow keys to choose, Enter to select, Esc to leave");
-  highlight(s, 0, 0x4F);
-  s.cursorStart = 14;  // hidden in the menu bar
-  s.cursorEnd = 0;
+  return {console.before[0], console.before[1], console.before[2]};
+}
+
+const MenuScreens& screens() {
+  static const MenuScreens s = captureMenuScreens();
   return s;
 }
 
+int changedCells(const TextScreen& a, const TextScreen& b) {
+  int n = 0;
+  for (int i = 0; i < kScreenCells; ++i) n += !(a.cells[i] == b.cells[i]);
+  return n;
+}
+
 void BM_FirstFullPaint(benchmark::State& state) {
-  const TextScreen screen = busyScreen();
+  const TextScreen& screen = screens().firstPaint;
   std::string out;
   for (auto _ : state) {
     AnsiWriter writer;
@@ -87,24 +100,21 @@ void BM_FirstFullPaint(benchmark::State& state) {
 BENCHMARK(BM_FirstFullPaint);
 
 void BM_MoveHighlightOneItem(benchmark::State& state) {
-  TextScreen screen = busyScreen();
-  AnsiWriter writer;
+  const MenuScreens& s = screens();
   std::string out;
-  writer.flush(screen, out);
-  int item = 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    // Off the current item, onto the next: 2 x 2 x 15 = 60 cells re-attributed.
-    highlight(screen, item, 0x1F);
-    item = (item + 1) % 4;
-    highlight(screen, item, 0x4F);
+    state.PauseTiming();
+    AnsiWriter writer;
+    writer.flush(s.menuOpen, out);
     out.clear();
-    writer.flush(screen, out);
+    state.ResumeTiming();
+    writer.flush(s.highlightMoved, out);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["cells"] = 4 * kItemWidth;
+  state.counters["cells"] = changedCells(s.menuOpen, s.highlightMoved);
 }
 BENCHMARK(BM_MoveHighlightOneItem);
 
