@@ -261,6 +261,9 @@ void readTakeoff(const Json& j, TakeoffArea& t) {
 
 // A single as the shortest decimal that reads back as the same single.
 Json number(float v) {
+  // Whole numbers read best without a decimal point (negative zero keeps its sign).
+  if (v == std::floor(v) && std::fabs(v) < 1e15f && !(v == 0 && std::signbit(v)))
+    return Json(static_cast<int64_t>(v));
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return Json(std::strtod(std::string(buf, r.ptr).c_str(), nullptr));

@@ -1,6 +1,8 @@
 #include "engine/conversion.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -28,6 +30,44 @@ float FCVS(const uint8_t bytes[4]) {
   // Read as one decimal number, so the single is the nearest to the decimal
   // value (0.5 x 10^-31 comes out as the single nearest to 5E-32).
   return std::strtof(text.c_str(), nullptr);
+}
+
+bool encodeOlderReal(float value, uint8_t bytes[4]) {
+  std::memset(bytes, 0, 4);
+  if (value == 0) return true;
+  if (!std::isfinite(value)) return false;
+  // "d.ddddde+XX": the six digits and the exponent of d.ddddd.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5e", std::fabs(static_cast<double>(value)));
+  const char* e = std::strchr(text, 'e');
+  if (e == nullptr) return false;
+  int exponent = static_cast<int>(std::strtol(e + 1, nullptr, 10)) + 1;  // as 0.d1..d6 x 10^exponent
+  if (exponent < -32 || exponent > 31) return false;
+  const char digits[6] = {text[0], text[2], text[3], text[4], text[5], text[6]};
+  bytes[0] = static_cast<uint8_t>((value < 0 ? 0x80 : 0) | (exponent < 0 ? 0x40 : 0) |
+                                  ((exponent < 0 ? exponent + 32 : exponent) & 0x1F));
+  for (int k = 0; k < 3; ++k)
+    bytes[1 + k] = static_cast<uint8_t>(((digits[2 * k] - '0') << 4) | (digits[2 * k + 1] - '0'));
+  return true;
+}
+
+std::string toOlderFormat(std::vector<uint8_t>& fileBytes) {
+  const size_t records = fileBytes.size() / kApdRecordLength;
+  auto encode = [&](size_t record, int count) -> std::string {
+    if (record > records) return "";
+    uint8_t* p = fileBytes.data() + (record - 1) * kApdRecordLength;
+    for (int k = 0; k < count; ++k)
+      if (!encodeOlderReal(getSingle(p + 4 * k), p + 4 * k))
+        return "RECORD " + std::to_string(record) + " HOLDS A VALUE THE OLDER FORMAT CANNOT HOLD";
+    return "";
+  };
+  if (records == 0) return "";
+  std::string error = encode(1, kApdHeaderValues);
+  std::memset(fileBytes.data() + 57, ' ', 3);
+  for (int first : kMatrixFirstRows)
+    for (int n = first; n < first + kMatrixRows && error.empty(); ++n)
+      error = encode(static_cast<size_t>(n), kMatrixColumns);
+  return error;
 }
 
 namespace {

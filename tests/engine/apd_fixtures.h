@@ -10,6 +10,7 @@
 //   tj400        kind 4 (supplemental distance chart)
 //   tj500        kind 5 (elevation limit 2000 ft)
 //   tj600        kind 6
+// Any of them as a file in the older real format: apdFixtureOlderBytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/apd_source.h"
+#include "engine/conversion.h"
 #include "engine/performance_file.h"
 
 namespace tavo::testing {
@@ -39,6 +41,14 @@ inline std::vector<uint8_t> apdFixtureBytes(const std::string& name) {
   std::vector<uint8_t> bytes;
   error = writePerformanceData(data, bytes);
   EXPECT_EQ(error, "") << name;
+  return bytes;
+}
+
+// The fixture as a file of the older kind: its reals in the older format,
+// not yet marked as converted.
+inline std::vector<uint8_t> apdFixtureOlderBytes(const std::string& name) {
+  std::vector<uint8_t> bytes = apdFixtureBytes(name);
+  EXPECT_EQ(toOlderFormat(bytes), "") << name;
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/apd_fixtures.h"
 #include "platform/bytes.h"
@@ -29,40 +30,23 @@ TEST(FcvsTest, DecodesTheOlderRealFormat) {
   for (const auto& c : cases) EXPECT_EQ(FCVS(c.bytes), c.value) << std::hex << int(c.bytes[0]);
 }
 
-// The older form of a value with at most six significant digits.
-void encodeOlder(float v, uint8_t* out) {
-  std::memset(out, 0, 4);
-  if (v == 0) return;
-  char digits[32];
-  // "d.ddddde+XX": six significant digits and the exponent.
-  std::snprintf(digits, sizeof digits, "%.5e", std::fabs(static_cast<double>(v)));
-  int exponent = std::atoi(digits + 8) + 1;  // 0.d1..d6 x 10^exponent
-  std::string d = std::string(1, digits[0]) + std::string(digits + 2, 5);
-  out[0] = static_cast<uint8_t>((v < 0 ? 0x80 : 0) | (exponent < 0 ? 0x40 : 0) |
-                                ((exponent < 0 ? exponent + 32 : exponent) & 0x1F));
-  for (int k = 0; k < 3; ++k)
-    out[1 + k] = static_cast<uint8_t>(((d[2 * k] - '0') << 4) | (d[2 * k + 1] - '0'));
-}
-
-// An IEEE file turned back into the older form: header reals and every real
-// of the 19 matrices (all 20 rows), marker removed.
-std::vector<uint8_t> toOlderForm(std::vector<uint8_t> bytes) {
-  auto convert = [&](size_t record, int count) {
-    uint8_t* p = bytes.data() + (record - 1) * kApdRecordLength;
-    for (int k = 0; k < count; ++k) encodeOlder(getSingle(p + 4 * k), p + 4 * k);
-  };
-  convert(1, kApdHeaderValues);
-  std::memcpy(bytes.data() + 57, "   ", 3);
-  for (int first : kMatrixFirstRows)
-    for (int n = first; n < first + kMatrixRows; ++n) convert(n, kMatrixColumns);
-  return bytes;
+TEST(FcvsTest, OlderEncodingReadsBack) {
+  for (float v : {987654.0f, -12.5f, 0.001234f, 5e-32f, 123456e25f, 1.0f, 0.0f}) {
+    uint8_t bytes[4];
+    ASSERT_TRUE(encodeOlderReal(v, bytes)) << v;
+    EXPECT_EQ(FCVS(bytes), v) << v;
+  }
+  uint8_t bytes[4];
+  EXPECT_FALSE(encodeOlderReal(1e33f, bytes));
+  EXPECT_FALSE(encodeOlderReal(std::numeric_limits<float>::quiet_NaN(), bytes));
 }
 
 TEST(ApdconvertTest, ConvertsEveryMatrixRecordAndMarksTheFile) {
   std::vector<uint8_t> ieee = testing::apdFixtureBytes("tj200");
   // A value in row 20 of a matrix that uses 10 rows: converted too.
   putSingle(ieee.data() + (kMatrixFirstRows[5] + 19 - 1) * kApdRecordLength, 1234.5f);
-  std::vector<uint8_t> older = toOlderForm(ieee);
+  std::vector<uint8_t> older = ieee;
+  ASSERT_EQ(toOlderFormat(older), "");
   ASSERT_NE(older, ieee);
   RecordingSink sink;
   EXPECT_TRUE(APDCONVERT(older, sink));
@@ -90,7 +74,7 @@ TEST(ApdconvertTest, LeavesNewAndShortFilesAlone) {
   std::vector<uint8_t> empty;
   EXPECT_FALSE(APDCONVERT(empty, sink));
   // A file cut short in its matrices: what is there is converted, nothing read beyond.
-  std::vector<uint8_t> older = toOlderForm(testing::apdFixtureBytes("tj200"));
+  std::vector<uint8_t> older = testing::apdFixtureOlderBytes("tj200");
   older.resize(kApdRecordLength * 30 + 7);
   EXPECT_TRUE(APDCONVERT(older, sink));
   EXPECT_EQ(older.size(), static_cast<size_t>(kApdRecordLength * 30 + 7));
@@ -103,7 +87,7 @@ TEST(ApdconvertTest, ConvertsAFileInPlaceWhenItIsOpened) {
   auto path = dir / "TJ200.APD";
   std::vector<uint8_t> ieee = testing::apdFixtureBytes("tj200");
   {
-    std::vector<uint8_t> older = toOlderForm(ieee);
+    std::vector<uint8_t> older = testing::apdFixtureOlderBytes("tj200");
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(older.data()), static_cast<std::streamsize>(older.size()));
   }

@@ -2,6 +2,8 @@
 // dumps one back to that source, and checks the charts of one.
 //
 //   apdtool build SOURCE.json OUT.APD
+//   apdtool build --older SOURCE.json OUT.APD   (reals in the older format,
+//                                                for trying the conversion)
 //   apdtool dump IN.APD            (the source on standard output)
 //   apdtool check IN.APD           (findings on standard output)
 //
@@ -16,13 +18,14 @@
 
 #include "engine/apd_check.h"
 #include "engine/apd_source.h"
+#include "engine/conversion.h"
 #include "engine/engine_sink.h"
 #include "engine/performance_file.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: apdtool build SOURCE.json OUT.APD\n"
+  std::cerr << "usage: apdtool build [--older] SOURCE.json OUT.APD\n"
                "       apdtool dump IN.APD\n"
                "       apdtool check IN.APD\n";
   return 2;
@@ -46,6 +49,8 @@ bool readApd(const std::string& path, tavo::PerformanceData& data) {
     return false;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tavo::NullSink sink;
+  tavo::APDCONVERT(bytes, sink);
   std::string error = tavo::readPerformanceData(bytes, data);
   if (!error.empty()) {
     std::cerr << "apdtool: " << path << ": " << error << "\n";
@@ -54,7 +59,7 @@ bool readApd(const std::string& path, tavo::PerformanceData& data) {
   return true;
 }
 
-int build(const std::string& source, const std::string& out) {
+int build(const std::string& source, const std::string& out, bool older) {
   std::string text;
   if (!readText(source, text)) {
     std::cerr << "apdtool: cannot read " << source << "\n";
@@ -62,9 +67,18 @@ int build(const std::string& source, const std::string& out) {
   }
   tavo::PerformanceData data;
   std::string error = tavo::apdFromSource(text, data);
-  if (error.empty()) error = tavo::savePerformanceFile(out, data);
+  std::vector<uint8_t> bytes;
+  if (error.empty()) error = tavo::writePerformanceData(data, bytes);
+  if (error.empty() && older) error = tavo::toOlderFormat(bytes);
   if (!error.empty()) {
     std::cerr << "apdtool: " << source << ": " << error << "\n";
+    return 2;
+  }
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  f.close();
+  if (!f) {
+    std::cerr << "apdtool: cannot write " << out << "\n";
     return 2;
   }
   return 0;
@@ -90,7 +104,8 @@ int check(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
+  if (args.size() == 3 && args[0] == "build") return build(args[1], args[2], false);
+  if (args.size() == 4 && args[0] == "build" && args[1] == "--older") return build(args[2], args[3], true);
   if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
   if (args.size() == 2 && args[0] == "check") return check(args[1]);
   return usage();
