@@ -213,6 +213,65 @@ TEST_F(FleetFilesTest, CrewTablesOpenAndFindTheirMembers) {
     EXPECT_NE(types.find(code), std::string::npos) << code;
 }
 
+// The demo logs as the crew reports read them: each aircraft's logsheets in
+// date order, a header (recognised by "/" at bytes 9 and 12) followed by as
+// many legs as it says, crew of the CREW table, and credit masks that name
+// only crew slots in use.
+TEST(FleetRecords, DemoLogsHoldConsistentLogsheets) {
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string error;
+  ASSERT_TRUE(logFiles(source("data/logs/logs.json"), files, error)) << error;
+  std::string crewData, crewIndex, aircraft = aircraftFile(source("data/fleet/aircraft.json"), error);
+  ASSERT_TRUE(crewFiles(source("data/crew/crew.json"), crewData, crewIndex, error));
+  ASSERT_FALSE(files.empty());
+  auto i16 = [](const std::string& r, size_t at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(r[at]) | (static_cast<uint8_t>(r[at + 1]) << 8));
+  };
+  for (const auto& [name, bytes] : files) {
+    std::string id = name.substr(0, name.size() - 4);
+    EXPECT_NE(aircraft.find((id + "        ").substr(0, 8)), std::string::npos)
+        << name << " is not in the fleet";
+    ASSERT_EQ(bytes.size() % 175, 0u) << name;
+    std::string lastDate;
+    for (size_t at = 0; at < bytes.size();) {
+      std::string h = bytes.substr(at, 175);
+      ASSERT_TRUE(h[8] == '/' && h[11] == '/') << name << " record " << at / 175 + 1 << " is not a header";
+      EXPECT_EQ(static_cast<uint8_t>(h[174]), 0xFF);
+      EXPECT_GE(h.substr(0, 6), lastDate) << name;
+      lastDate = h.substr(0, 6);
+      EXPECT_EQ(h.substr(0, 6), h.substr(12, 2) + h.substr(6, 2) + h.substr(9, 2))
+          << "date number and text differ";
+      std::set<char> slots;
+      for (int k = 1; k <= 6; ++k) {
+        std::string crewId = h.substr(10 * k + 11, 3);
+        if (crewId == "   ") continue;
+        slots.insert(static_cast<char>('0' + k));
+        EXPECT_NE(crewIndex.find(crewId), std::string::npos)
+            << name << ": " << crewId << " is not a crewmember";
+      }
+      int legs = i16(h, 19);
+      ASSERT_GE(legs, 1);
+      ASSERT_LE(legs, 20);
+      for (int l = 1; l <= legs; ++l) {
+        std::string leg = bytes.substr(at + 175 * l, 175);
+        ASSERT_EQ(leg.size(), 175u);
+        EXPECT_FALSE(leg[8] == '/' && leg[11] == '/') << name << ": a leg that reads as a header";
+        int32_t mask =
+            static_cast<int32_t>(static_cast<uint8_t>(leg[11]) | (static_cast<uint8_t>(leg[12]) << 8) |
+                                 (static_cast<uint8_t>(leg[13]) << 16) |
+                                 (static_cast<uint32_t>(static_cast<uint8_t>(leg[14])) << 24));
+        std::string digits = std::to_string(mask);
+        digits = std::string(9 - std::min<size_t>(9, digits.size()), '0') + digits;
+        for (char c : digits) EXPECT_TRUE(c == '0' || slots.count(c)) << name << ": credit " << digits;
+        int flight = i16(leg, 28);
+        EXPECT_GT(flight, 0);
+        EXPECT_LT(flight % 100, 60);
+      }
+      at += 175 * (legs + 1);
+    }
+  }
+}
+
 TEST(FleetRecords, FaultsInTheSourcesAreNamed) {
   struct Case {
     const char* json;
@@ -249,6 +308,21 @@ TEST(FleetRecords, FaultsInTheSourcesAreNamed) {
   for (const CrewCase& c : crewCases) {
     std::string data, index, error;
     EXPECT_FALSE(crewFiles(c.json, data, index, error)) << c.json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  const CrewCase logCases[] = {
+      {R"({"logs": [{"aircraft": "../ETC", "logsheets": []}]})", "must be a registration"},
+      {R"({"logs": [{"aircraft": "N1", "logsheets": [{"date": "1/2/3/4"}]}]})", "is not a date"},
+      {R"({"logs": [{"aircraft": "N1", "logsheets": [{"date": "1/2/90", "legs": [{"credit": "12"}]}]}]})",
+       "nine crew slot digits"},
+      {R"({"logs": [{"aircraft": "N1", "logsheets": [{"date": "1/2/90", "legs": [{"credit": "111111111",
+          "approach": "GPS"}]}]}]})",
+       "approach must be"},
+  };
+  for (const CrewCase& c : logCases) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string error;
+    EXPECT_FALSE(logFiles(c.json, files, error)) << c.json;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
   std::string error;

@@ -143,17 +143,26 @@ const CrewField kCrewFields[] = {
 };
 constexpr int kCrewRecord = 600;
 
+struct Date {
+  int month, day, year;  // year in two digits
+};
+
+Date parseDate(const std::string& v, const std::string& where) {
+  Date d{};
+  char a = 0, b = 0;
+  std::istringstream in(v);
+  if (!(in >> d.month >> a >> d.day >> b >> d.year) || a != '/' || b != '/' || d.month < 1 || d.month > 12 ||
+      d.day < 1 || d.day > 31 || d.year < 0 || d.year > 99 || !(in >> std::ws).eof())
+    throw Fault{where + " \"" + v + "\" is not a date as month/day/year with a two-digit year"};
+  return d;
+}
+
 // "6/30/91" as the date entry keeps it: " 6/30/91", each part two characters
 // with a blank before a single digit.
 std::string dateText(const std::string& v, const std::string& where) {
-  int m = 0, d = 0, y = 0;
-  char a = 0, b = 0;
-  std::istringstream in(v);
-  if (!(in >> m >> a >> d >> b >> y) || a != '/' || b != '/' || m < 1 || m > 12 || d < 1 || d > 31 || y < 0 ||
-      y > 99 || !(in >> std::ws).eof())
-    throw Fault{where + " \"" + v + "\" is not a date as month/day/year with a two-digit year"};
+  Date d = parseDate(v, where);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%2d/%2d/%2d", m, d, y);
+  std::snprintf(buf, sizeof buf, "%2d/%2d/%2d", d.month, d.day, d.year);
   return buf;
 }
 
@@ -180,6 +189,32 @@ std::string hoursText(const std::string& v, int width, const std::string& where)
   std::string t = buf;
   if (static_cast<int>(t.size()) > width) throw Fault{where + " \"" + v + "\" is wider than its field"};
   return std::string(width - t.size(), ' ') + t;
+}
+
+// A time "h:mm" as the logs store it: an integer whose decimal digits are
+// hours and minutes (2:10 is 210); blank is two blanks (8224).
+int16_t logTime(const std::string& v, const std::string& where) {
+  if (v.empty()) return 8224;
+  std::string t = hoursText(v, 8, where);
+  size_t colon = t.find(':');
+  int h = std::stoi(t.substr(0, colon)), m = std::stoi(t.substr(colon + 1));
+  if (h > 327) throw Fault{where + " \"" + v + "\" is more hours than a log holds"};
+  return static_cast<int16_t>(h * 100 + m);
+}
+
+void putInt16(std::string& rec, int offset, int16_t v) {
+  rec[offset] = static_cast<char>(v & 0xFF);
+  rec[offset + 1] = static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
+}
+
+void putInt32(std::string& rec, int offset, int32_t v) {
+  for (int i = 0; i < 4; ++i)
+    rec[offset + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+void putText(std::string& rec, int offset, int width, const std::string& v, const std::string& where) {
+  FieldSpec f{"", offset, width, false, ""};
+  put(rec, f, v, where);
 }
 
 }  // namespace
@@ -289,6 +324,106 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
     }
     data += std::string(kCrewRecord, '\0');
     index += std::string(3, '\0');
+    return true;
+  } catch (const Fault& f) {
+    error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  return false;
+}
+
+bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
+              std::string& error) {
+  constexpr int kLog = 175;
+  try {
+    Json j = parse(json);
+    if (!j.contains("logs") || !j["logs"].is_array()) throw Fault{"the source needs a \"logs\" list"};
+    files.clear();
+    size_t n = 0;
+    for (const Json& log : j["logs"]) {
+      std::string where = "logs[" + std::to_string(n++) + "]";
+      std::string id = log.contains("aircraft") ? text(log["aircraft"], where + ".aircraft") : "";
+      // The ID names the file: letters, digits and hyphens only, so that no
+      // source can place a file outside the data folder.
+      if (id.empty() || id.size() > 8 ||
+          id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") != std::string::npos)
+        throw Fault{where + ".aircraft must be a registration of up to 8 capital letters, digits or hyphens"};
+      if (!log.contains("logsheets") || !log["logsheets"].is_array())
+        throw Fault{where + " needs a \"logsheets\" list"};
+      std::vector<std::pair<std::string, std::string>> sheets;  // (YYMMDD + number, records)
+      size_t k = 0;
+      for (const Json& sh : log["logsheets"]) {
+        std::string at = where + ".logsheets[" + std::to_string(k++) + "]";
+        std::string header(kLog, ' ');
+        Date d = parseDate(sh.contains("date") ? text(sh["date"], at + ".date") : "", at + ".date");
+        char digits[16], shown[16];
+        std::snprintf(digits, sizeof digits, "%02d%02d%02d", d.year, d.month, d.day);
+        std::snprintf(shown, sizeof shown, "%02d/%02d/%02d", d.month, d.day, d.year);
+        header.replace(0, 6, digits);  // the date number the date search compares
+        header.replace(6, 8, shown);   // "/" at bytes 9 and 12 marks a header record
+        putText(header, 14, 5, sh.contains("number") ? text(sh["number"], at + ".number") : "",
+                at + ".number");
+        const Json& crew = sh.contains("crew") ? sh["crew"] : Json::array();
+        if (!crew.is_array() || crew.size() > 6)
+          throw Fault{at + ".crew must be a list of up to 6 crewmembers"};
+        for (size_t c = 0; c < crew.size(); ++c) {
+          std::string cat = at + ".crew[" + std::to_string(c) + "]";
+          int slot = 10 * static_cast<int>(c + 1) + 11;  // 0-based start of slot c + 1
+          putText(header, slot, 3, crew[c].contains("id") ? text(crew[c]["id"], cat + ".id") : "",
+                  cat + ".id");
+          putInt16(
+              header, slot + 7,
+              logTime(crew[c].contains("duty") ? text(crew[c]["duty"], cat + ".duty") : "", cat + ".duty"));
+          std::string ron =
+              crew[c].contains("nightsAway") ? text(crew[c]["nightsAway"], cat + ".nightsAway") : "0";
+          if (ron.size() != 1 || ron[0] < '0' || ron[0] > '9')
+            throw Fault{cat + ".nightsAway must be one digit"};
+          header[slot + 9] = ron[0];
+        }
+        header[kLog - 1] = static_cast<char>(0xFF);  // the legs carry a credit mask
+        const Json& legs = sh.contains("legs") ? sh["legs"] : Json::array();
+        if (!legs.is_array() || legs.size() > 20) throw Fault{at + ".legs must be a list of up to 20 legs"};
+        putInt16(header, 19, static_cast<int16_t>(legs.size()));
+        std::string records = header;
+        for (size_t l = 0; l < legs.size(); ++l) {
+          std::string lat = at + ".legs[" + std::to_string(l) + "]";
+          const Json& g = legs[l];
+          auto str = [&](const char* key) {
+            return g.contains(key) ? text(g[key], lat + "." + key) : std::string();
+          };
+          std::string leg(kLog, ' ');
+          putText(leg, 0, 4, str("from"), lat + ".from");
+          putText(leg, 4, 4, str("to"), lat + ".to");
+          std::string credit = str("credit");
+          if (credit.size() != 9 || credit.find_first_not_of("0123456") != std::string::npos)
+            throw Fault{lat + ".credit must be nine crew slot digits 0-6"};
+          putInt32(leg, 11, std::stoi(credit));
+          putInt16(leg, 28, logTime(str("flight"), lat + ".flight"));
+          putInt16(leg, 30, 8224);  // no alternate flight time
+          putInt16(leg, 32, logTime(str("night"), lat + ".night"));
+          for (auto [key, pos] : {std::pair{"nightTakeoff", 34}, std::pair{"nightLanding", 35}}) {
+            FieldSpec f{key, pos, 1, false, "YN"};
+            put(leg, f, str(key), lat + "." + key);
+          }
+          putInt16(leg, 36, logTime(str("instrument"), lat + ".instrument"));
+          FieldSpec appr{"approach", 38, 3, false, ""};
+          std::string a = str("approach");
+          static const std::set<std::string> kApproaches = {"",    "CAT", "ILS", "LOC", "NDB",
+                                                            "OTH", "RAD", "VFR", "VOR"};
+          if (!kApproaches.count(a))
+            throw Fault{lat + ".approach must be CAT, ILS, LOC, NDB, OTH, RAD, VFR or VOR"};
+          put(leg, appr, a, lat + ".approach");
+          records += leg;
+        }
+        sheets.emplace_back(header.substr(0, 6) + header.substr(14, 5), records);
+      }
+      std::stable_sort(sheets.begin(), sheets.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::string bytes;
+      for (const auto& sh : sheets) bytes += sh.second;
+      files.emplace_back(id + ".DAT", bytes);
+    }
     return true;
   } catch (const Fault& f) {
     error = f.message;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavo::fleet {
 
@@ -31,5 +33,14 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
 // The aircraft type table from the JSON source ("types": [...]): 100-byte
 // records in order of description.
 std::string aircraftTypesFile(const std::string& json, std::string& error);
+
+// The aircraft log files from the JSON source ("logs": [{aircraft,
+// logsheets: [{date, number, crew: [...], legs: [...]}]}]): for each aircraft
+// its file name (the ID + ".DAT") and bytes: 175-byte records, logsheets in
+// date order, each a header record followed by its leg records, written in
+// the form whose legs carry a credit mask. Returns false with `error` set on
+// a fault.
+bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
+              std::string& error);
 
 }  // namespace tavo::fleet

@@ -5,6 +5,7 @@
 //   fleettool company SOURCE.json COMPANY
 //   fleettool crew SOURCE.json DIR        (CREW.DAT and CREW.IDX)
 //   fleettool atypes SOURCE.json ATYPES.DAT
+//   fleettool logs SOURCE.json DIR        (one log file per aircraft)
 //
 // A file that is already there (in any letter case) is written over only
 // with --replace as the last argument, so that records added in the
@@ -61,11 +62,12 @@ bool writeFile(const std::string& name, const std::string& bytes) {
 int main(int argc, char** argv) {
   replace = argc == 5 && std::string(argv[4]) == "--replace";
   const std::string cmd = argc == 4 || replace ? argv[1] : "";
-  if (cmd != "aircraft" && cmd != "company" && cmd != "crew" && cmd != "atypes") {
+  if (cmd != "aircraft" && cmd != "company" && cmd != "crew" && cmd != "atypes" && cmd != "logs") {
     std::cerr << "usage: fleettool aircraft SOURCE.json AIRCRAFT.DAT [--replace]\n"
                  "       fleettool company SOURCE.json COMPANY [--replace]\n"
                  "       fleettool crew SOURCE.json DIR [--replace]\n"
-                 "       fleettool atypes SOURCE.json ATYPES.DAT [--replace]\n";
+                 "       fleettool atypes SOURCE.json ATYPES.DAT [--replace]\n"
+                 "       fleettool logs SOURCE.json DIR [--replace]\n";
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);
@@ -76,6 +78,26 @@ int main(int argc, char** argv) {
   std::ostringstream s;
   s << in.rdbuf();
   std::string error;
+  if (cmd == "logs") {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!tavo::fleet::logFiles(s.str(), files, error)) {
+      std::cerr << "fleettool: " << argv[2] << ": " << error << "\n";
+      return 1;
+    }
+    // All or nothing: a log already there keeps every log as it is.
+    for (const auto& f : files) {
+      bool found = false;
+      std::filesystem::path there = existing(std::string(argv[3]) + "/" + f.first, found);
+      if (found && !replace) {
+        std::cerr << "fleettool: " << there.string()
+                  << " is already there; no logs written (--replace writes over)\n";
+        return 1;
+      }
+    }
+    for (const auto& [name, bytes] : files)
+      if (!writeFile(std::string(argv[3]) + "/" + name, bytes)) return 1;
+    return 0;
+  }
   if (cmd == "crew") {
     std::string data, index;
     if (!tavo::fleet::crewFiles(s.str(), data, index, error)) {
