@@ -211,6 +211,22 @@ TEST_F(FleetFilesTest, CrewTablesOpenAndFindTheirMembers) {
   // Every type of the demo fleet is there under the code its aircraft carry.
   for (const char* code : {"TFJ400  ", "TFJ700  ", "TFT90   "})
     EXPECT_NE(types.find(code), std::string::npos) << code;
+
+  // Member times: one 70-byte record per type, of types the table knows.
+  std::vector<std::pair<std::string, std::string>> times;
+  ASSERT_TRUE(memberTimesFiles(source("data/crew/crew.json"), times, error)) << error;
+  ASSERT_FALSE(times.empty());
+  for (const auto& [name, bytes] : times) {
+    EXPECT_EQ(name.substr(3), "TYP2.DAT");
+    EXPECT_NE(index.find(name.substr(0, 3)), std::string::npos) << name;
+    ASSERT_EQ(bytes.size() % 70, 0u) << name;
+    for (size_t at = 0; at < bytes.size(); at += 70) {
+      bool known = false;
+      for (size_t t = 0; t + 100 <= types.size(); t += 100)
+        known = known || types.compare(t, 8, bytes, at, 8) == 0;
+      EXPECT_TRUE(known) << name << ": type " << bytes.substr(at, 8);
+    }
+  }
 }
 
 // The demo logs as the crew reports read them: each aircraft's logsheets in

@@ -297,6 +297,7 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
       for (auto it = c.begin(); it != c.end(); ++it) {
         bool known = false;
         for (const CrewField& f : kCrewFields) known = known || it.key() == f.member;
+        known = known || it.key() == "memberTimes";
         if (!known) throw Fault{where + "." + it.key() + " is not a crewmember field"};
       }
       std::string rec(kCrewRecord, ' ');
@@ -423,6 +424,54 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
       std::string bytes;
       for (const auto& sh : sheets) bytes += sh.second;
       files.emplace_back(id + ".DAT", bytes);
+    }
+    return true;
+  } catch (const Fault& f) {
+    error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  return false;
+}
+
+bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
+                      std::string& error) {
+  try {
+    Json j = parse(json);
+    if (!j.contains("crewmembers") || !j["crewmembers"].is_array())
+      throw Fault{"the source needs a \"crewmembers\" list"};
+    files.clear();
+    size_t n = 0;
+    for (const Json& c : j["crewmembers"]) {
+      std::string where = "crewmembers[" + std::to_string(n++) + "]";
+      if (!c.is_object() || !c.contains("memberTimes")) continue;
+      std::string id = c.contains("id") ? text(c["id"], where + ".id") : "";
+      // The ID names the file: letters and digits only.
+      if (id.empty() || id.size() > 3 ||
+          id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+        throw Fault{where + ".id must be up to 3 capital letters or digits"};
+      const Json& list = c["memberTimes"];
+      if (!list.is_array()) throw Fault{where + ".memberTimes must be a list"};
+      std::string bytes;
+      size_t k = 0;
+      for (const Json& t : list) {
+        std::string at = where + ".memberTimes[" + std::to_string(k++) + "]";
+        auto str = [&](const char* key) {
+          return t.contains(key) ? text(t[key], at + "." + key) : std::string();
+        };
+        std::string rec(70, ' ');
+        if (str("type").empty()) throw Fault{at + ".type is missing"};
+        putText(rec, 0, 8, str("type"), at + ".type");
+        int offset = 8;
+        for (const char* key : {"instrument", "pic", "total"}) {
+          std::string v = str(key);
+          putText(rec, offset, 8, v.empty() ? "" : hoursText(v, 8, at + "." + key), at + "." + key);
+          offset += 8;
+        }
+        putText(rec, 32, 30, str("description"), at + ".description");
+        bytes += rec;
+      }
+      files.emplace_back(id + "TYP2.DAT", bytes);
     }
     return true;
   } catch (const Fault& f) {

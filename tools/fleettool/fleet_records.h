@@ -30,6 +30,13 @@ std::string companyFile(const std::string& json, std::string& error);
 // false with `error` set on a fault.
 bool crewFiles(const std::string& json, std::string& data, std::string& index, std::string& error);
 
+// The member-times files of the crewmembers in the same source (each
+// crewmember's "memberTimes" list: type, instrument, pic, total, description):
+// file name (the ID + "TYP2.DAT") and its 70-byte records, one per aircraft
+// type. Crewmembers without member times get no file.
+bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
+                      std::string& error);
+
 // The aircraft type table from the JSON source ("types": [...]): 100-byte
 // records in order of description.
 std::string aircraftTypesFile(const std::string& json, std::string& error);

@@ -3,7 +3,7 @@
 //
 //   fleettool aircraft SOURCE.json AIRCRAFT.DAT
 //   fleettool company SOURCE.json COMPANY
-//   fleettool crew SOURCE.json DIR        (CREW.DAT and CREW.IDX)
+//   fleettool crew SOURCE.json DIR        (CREW.DAT, CREW.IDX and the member-times files)
 //   fleettool atypes SOURCE.json ATYPES.DAT
 //   fleettool logs SOURCE.json DIR        (one log file per aircraft)
 //
@@ -112,7 +112,19 @@ int main(int argc, char** argv) {
       std::cerr << "fleettool: " << dir << " already holds the crew table; give --replace to write over it\n";
       return 1;
     }
-    return writeFile(dir + "/CREW.DAT", data) && writeFile(dir + "/CREW.IDX", index) ? 0 : 1;
+    std::vector<std::pair<std::string, std::string>> times;
+    if (!tavo::fleet::memberTimesFiles(s.str(), times, error)) {
+      std::cerr << "fleettool: " << argv[2] << ": " << error << "\n";
+      return 1;
+    }
+    if (!writeFile(dir + "/CREW.DAT", data) || !writeFile(dir + "/CREW.IDX", index)) return 1;
+    // Member times go with the crewmember records they belong to.
+    bool savedReplace = replace;
+    replace = true;
+    for (const auto& [name, bytes] : times)
+      if (!writeFile(dir + "/" + name, bytes)) return 1;
+    replace = savedReplace;
+    return 0;
   }
   std::string bytes = cmd == "aircraft"  ? tavo::fleet::aircraftFile(s.str(), error)
                       : cmd == "company" ? tavo::fleet::companyFile(s.str(), error)
