@@ -272,6 +272,28 @@ TEST(FindzTest, InterpolatesAndReportsPointsOutside) {
   }
 }
 
+TEST(FindzTest, RightColumnWhoseDataStartAboveTheTarget) {
+  // The right column has no data at 10: the edge runs from the left
+  // column's first row (0, 10) to the right column's first row (10, 20).
+  struct Case {
+    float x, value;
+    int error;
+  };
+  for (const Case& c : {Case{5, 6.5f, 0}, Case{2.5f, 4.0f, 0}, Case{6, 0, 1}}) {
+    TakeoffMatrix m = grid({0, 10}, {10, 20, 30}, {{1, 0}, {2, 12}, {3, 13}});
+    m.targetX = c.x;
+    m.targetY = 15;
+    float v = 0;
+    int err = -1;
+    NullSink sink;
+    FINDZ(m, v, err, sink);
+    EXPECT_EQ(err, c.error) << c.x;
+    if (c.error == 0) {
+      EXPECT_FLOAT_EQ(v, c.value) << c.x;
+    }
+  }
+}
+
 TEST(FindzTest, DescendingRowsAreReadInTheirOrder) {
   TakeoffMatrix m = grid({0, 10}, {30, 20, 10}, {{3, 13}, {2, 12}, {1, 11}});
   m.targetX = 5;
