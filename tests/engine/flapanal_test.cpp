@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/apd_source.h"
 #include "engine/trip_aircraft.h"
 
 namespace tavo {
@@ -504,6 +505,46 @@ TEST(ResultsFile, WrittenByTheComputation) {
   EXPECT_EQ(std::get<LegResult>(records[2]).departureCode, "KBBB");
   EXPECT_EQ(std::get<LegResult>(records[5]).departureCode, "KAAA");
   std::filesystem::remove_all(dir);
+}
+
+// The synthetic aircraft with the takeoff tables of a file that has
+// speed-increase tables.
+PerformanceData withSpeedIncreaseTables() {
+  PerformanceData data = testing::tripAircraft();
+  std::ifstream f(std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/tj200_speed.json");
+  std::stringstream text;
+  text << f.rdbuf();
+  PerformanceData takeoff;
+  EXPECT_EQ(apdFromSource(text.str(), takeoff), "");
+  data.takeoff = takeoff.takeoff;
+  return data;
+}
+
+// Numbers in notes are in the system's number form: a speed increase below
+// one percent is written without its leading zero (" OF .2%").
+TEST(Flapanal, SpeedIncreaseNotes) {
+  PerformanceData file = withSpeedIncreaseTables();
+  Profile range;
+  TripLeg l = makeLeg("KAAA", "", 0, 330);
+  l.fieldElevation = 620;
+  l.isaTemperature = 13.8f;
+  l.takeoffTemperature = 30;
+  range.add(l);
+  range.add(makeAircraft("N1", file));
+  range.run('M');
+  ASSERT_EQ(range.records.size(), 3u);
+  EXPECT_EQ(range.message(1), " THIS TAKEOFF REQUIRES A SPEED INCREASE OF 2.9%");
+  Profile trip;
+  TripLeg t = makeLeg("KAAA", "KBBB", 1200, 330);
+  t.fieldElevation = 620;
+  t.isaTemperature = 13.8f;
+  t.takeoffTemperature = 30;
+  trip.add(t);
+  trip.add(makeAircraft("N1", file));
+  trip.run();
+  // Heavy enough for a speed increase at 30C but not at the ISA temperature.
+  ASSERT_EQ(trip.records.size(), 3u);
+  EXPECT_EQ(trip.message(1), " TAKEOFF AT OPTIONAL TEMP REQUIRES A SPEED INCREASE OF .5%");
 }
 
 TEST(Flapanal, BadInputEndsTheLegWithAMessage) {
