@@ -1,5 +1,6 @@
 // Fuzz target: the performance data file decoder. A file the decoder accepts
-// must write out again, and what is written must read back.
+// must write out again, what is written must read back, and writing that
+// again must give the same bytes.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,5 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PerformanceData again;
   std::string error = readPerformanceData(written, again);
   if (!error.empty()) fuzz::fail("a file written from accepted data does not read back: " + error);
+  std::vector<uint8_t> rewritten;
+  error = writePerformanceData(again, rewritten);
+  if (!error.empty()) fuzz::fail("data read from a written file cannot be written: " + error);
+  if (rewritten != written) fuzz::fail("writing what was read from a written file gives other bytes");
   return 0;
 }

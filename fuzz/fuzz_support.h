@@ -70,16 +70,18 @@ inline std::vector<std::string> splitParts(const uint8_t* data, size_t size, siz
   return parts;
 }
 
-// A headless console whose key queue, once empty, throws NoMoreKeys after a
-// few polls.
+// A headless console whose key queue, once empty, throws NoMoreKeys after
+// idleLimit polls in all.
 class FuzzConsole : public HeadlessConsole {
  public:
+  explicit FuzzConsole(int idleLimit = 200) : idleLimit_(idleLimit) {}
   KeyWord pollKey() override {
-    if (pendingKeys() == 0 && ++idlePolls_ > 200) throw NoMoreKeys{};
+    if (pendingKeys() == 0 && ++idlePolls_ > idleLimit_) throw NoMoreKeys{};
     return HeadlessConsole::pollKey();
   }
 
  private:
+  int idleLimit_;
   int idlePolls_ = 0;
 };
 

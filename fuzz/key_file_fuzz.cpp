@@ -1,4 +1,5 @@
-// Fuzz target: playing back a key file (file 252, 30-byte records). Byte 1
+// Fuzz target: playing back a key file (file 252, 30-byte records); the
+// keys played must be the recorded ones. Byte 1
 // of the input sets looping, the extra delay and whether the two bottom-line
 // prompts take part; the rest is the key file.
 #include <cstdint>
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::enterPrivateFolder();
   fuzz::writeFile("DEMO.DMO", std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
-  fuzz::FuzzConsole console;
+  // Playback polls the keyboard for Ctrl-End while it waits out each pause.
+  fuzz::FuzzConsole console(100000);
   fuzz::SteppingClock clock;
   Context ctx(console, clock);
   ctx.config.playback = true;
@@ -25,13 +27,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength, Share::Shared);
     keyFileOpened(ctx);
+    // Without the prompts, the whole records are played as they stand, in order.
+    const size_t records = (size - 1) / kKeyRecordLength;
     for (int i = 0; i < 200 && ctx.config.playback; ++i) {
-      if (prompts && i % 7 == 3)
+      if (prompts && i % 7 == 3) {
         (void)KBF1F10(ctx);
-      else if (prompts && i % 7 == 5)
+      } else if (prompts && i % 7 == 5) {
         KBANYKEY(ctx);
-      else
-        (void)KBHIT(ctx);
+      } else {
+        const bool playing = ctx.config.playback;
+        KeyWord w = KBHIT(ctx);
+        // Looping repeats records 1 ... N-1 (a file of one record repeats it).
+        size_t expected = static_cast<size_t>(i);
+        if (ctx.config.playLoop && records > 0) expected = records == 1 ? 0 : expected % (records - 1);
+        if (!prompts && playing && expected < records) {
+          const uint8_t* rec = data + 1 + expected * kKeyRecordLength;
+          KeyWord recorded = static_cast<KeyWord>(rec[0] | (rec[1] << 8));
+          if (w != recorded)
+            fuzz::fail("key " + std::to_string(i + 1) + " played as " + std::to_string(w) + ", recorded " +
+                       std::to_string(recorded));
+        }
+      }
     }
   } catch (const fuzz::NoMoreKeys&) {
   }

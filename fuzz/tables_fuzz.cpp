@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TableSlot slot;
   slot.crewProgram = choice >= 2;
   fuzz::writeFile(def.name + def.dataExt, parts[0]);
-  fuzz::writeFile(slot.indexName(), parts[1]);
-  fuzz::removeFile(slot.changeName());
+  fuzz::writeFile(def.name + ".IDX", parts[1]);
+  fuzz::removeFile(def.name + ".CHG");
 
   fuzz::FuzzConsole console;
   fuzz::SteppingClock clock;
@@ -38,7 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       openTable(ctx, slot, def, 1, 2);
     const int32_t count = tableCount(ctx, slot);
     std::vector<std::string> keys;
-    for (int32_t r = 1; r <= count && r <= 16; ++r) keys.push_back(slot.field(readRecord(ctx, slot, r), def.keyField));
+    // Without an index file the key list is built from the data file: then
+    // records before the first empty one whose key does not start with byte
+    // 0 (which ends a key list) must be found by their key.
+    std::vector<std::string> present;
+    for (int32_t r = 1; r <= count && r <= 16; ++r) {
+      std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+      if (emptyRecordByte(rec[0])) break;
+      std::string key = slot.field(rec, def.keyField);
+      keys.push_back(key);
+      if (!key.empty() && key[0] != 0) present.push_back(key);
+    }
+    if (def.indexed && choice != 0 && parts[1].empty()) {
+      for (const std::string& key : present) {
+        int32_t r = INDEXFIND(ctx, slot, key);
+        if (r < 1) fuzz::fail("a key of the data file is not found");
+        if (slot.field(readRecord(ctx, slot, r), def.keyField) != key) fuzz::fail("INDEXFIND found another key");
+      }
+    }
     if (def.indexed) {
       std::vector<std::string> listed = keyListKeys(slot);
       if (listed.size() > 16) listed.resize(16);
