@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -291,15 +292,36 @@ std::string cityName(const std::string& cityIn, const std::string& airportName, 
         for (auto& x : *words)
           if (x == from) x = to;
     }
-    // Drop whole words from the end of the airport part, keeping one.
-    while (text().size() > kField && aw.size() > 1) aw.pop_back();
+    // Drop whole words from the end of the airport part, keeping one; a name
+    // cut short does not end in a connecting word or a lone initial
+    // ("ARCHIPIELAGO DE", "CURTIS L").
+    auto dangling = [](const std::string& w) {
+      static const std::set<std::string> kConnectors = {"DE", "DEL", "DA", "DO",  "DOS", "DAS",
+                                                        "DI", "LA",  "LE", "LES", "EL",  "THE",
+                                                        "OF", "AND", "Y",  "E",   "&",   "-"};
+      return kConnectors.count(w) != 0 || (w.size() == 1 && !std::isdigit(static_cast<unsigned char>(w[0])));
+    };
+    auto dropTail = [&](std::vector<std::string>& w) {
+      while (w.size() > 1 && dangling(w.back())) w.pop_back();
+    };
+    bool dropped = false;
+    while (text().size() > kField && aw.size() > 1) {
+      aw.pop_back();
+      dropped = true;
+    }
+    if (dropped) dropTail(aw);
     if (text().size() > kField && !cw.empty() && !aw.empty()) {
       // The city and one word of the airport do not fit together: the city
       // alone is the better name.
       aw.clear();
     }
     std::vector<std::string>& rest = cw.empty() ? aw : cw;
-    while (text().size() > kField && rest.size() > 1) rest.pop_back();
+    dropped = false;
+    while (text().size() > kField && rest.size() > 1) {
+      rest.pop_back();
+      dropped = true;
+    }
+    if (dropped) dropTail(rest);
     result = text();
     if (result.size() > kField)
       result = trimSeparators(result.substr(0, kField));  // one word longer than the field
