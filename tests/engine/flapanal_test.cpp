@@ -535,7 +535,7 @@ TEST(Flapanal, SpeedIncreaseNotes) {
   ASSERT_EQ(range.records.size(), 3u);
   EXPECT_EQ(range.message(1), " THIS TAKEOFF REQUIRES A SPEED INCREASE OF 2.9%");
   Profile trip;
-  TripLeg t = makeLeg("KAAA", "KBBB", 1200, 330);
+  TripLeg t = makeLeg("KAAA", "KBBB", 1100, 330);
   t.fieldElevation = 620;
   t.isaTemperature = 13.8f;
   t.takeoffTemperature = 30;
