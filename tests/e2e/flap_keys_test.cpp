@@ -1,0 +1,303 @@
+// tavoflap on a terminal: the keys that every screen shares (status window,
+// clock switch, DOS command), the monochrome scheme, the end by a signal,
+// and a key recording played back.
+#include <signal.h>
+
+#include <cstring>
+#include <regex>
+
+#include "e2e/flap_fixture.h"
+
+namespace tavo::e2e {
+namespace {
+
+const std::regex kClock(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d)");
+
+// Waits for the menu bar and takes the title box down with a key that does
+// nothing else on the bar, so that the screen stays as it is.
+void waitPlainMenuBar(TmuxSession& s) {
+  ASSERT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
+  s.sendKey("x");
+  ASSERT_TRUE(s.waitGone("T A V O")) << s.text();
+}
+
+// The screen rows from..to without the clock, for comparing a screen with
+// itself seconds later.
+std::vector<std::string> rowsWithoutClock(TmuxSession& s, int from, int to) {
+  std::vector<std::string> out;
+  for (int r = from; r <= to; ++r) out.push_back(s.row(r));
+  return out;
+}
+
+using ServiceKeyTest = FlapTest;
+
+TEST_F(ServiceKeyTest, CtrlHomeShowsTheStatusWindowUntilAKey) {
+  start();
+  waitMenuBar();
+  s_.sendBytes({0x1B, '[', '1', ';', '5', 'H'});  // Ctrl-Home as xterm sends it
+  ASSERT_TRUE(s_.waitFor("Press Any Key to Continue")) << s_.text();
+  EXPECT_EQ(s_.at(19, 39, 1), "┌");
+  EXPECT_EQ(s_.at(25, 80, 1), "┘");
+  EXPECT_EQ(s_.at(20, 40, 12), "Stack Space:");
+  EXPECT_EQ(s_.at(21, 40, 13), "String Space:");
+  EXPECT_EQ(s_.at(22, 40, 17), "Memory Available:");
+  EXPECT_EQ(s_.at(24, 40, 16), "Disk Space Used:");
+  EXPECT_EQ(s_.at(24, 72, 8), " Percent");
+
+  // The key that closes the window does nothing else: F2 here would open a
+  // menu if it were passed on.
+  s_.sendKey("F2");
+  ASSERT_TRUE(s_.waitGone("Press Any Key to Continue")) << s_.text();
+  EXPECT_EQ(s_.at(20, 40, 20), "Network Status: OFF ");
+  EXPECT_EQ(s_.text().find("Airport Database"), std::string::npos) << s_.text();
+  s_.sendKey("F2");
+  EXPECT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+}
+
+TEST_F(ServiceKeyTest, AltOHidesAndShowsTheClock) {
+  start();
+  waitMenuBar();
+  ASSERT_TRUE(std::regex_match(s_.at(1, 62, 17), kClock)) << s_.row(1);
+  s_.sendKey("M-o");
+  // Off: the frame line that the clock covered is back.
+  ASSERT_TRUE(s_.waitUntil([&](const auto&) { return s_.at(1, 62, 17) == "─────────────────"; }))
+      << "the clock stays: " << s_.row(1);
+  s_.sendKey("M-o");
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) { return std::regex_match(s_.at(1, 62, 17), kClock); }))
+      << s_.row(1);
+}
+
+TEST_F(ServiceKeyTest, AltSRunsADosCommandInTheDataFolder) {
+  start();
+  waitPlainMenuBar(s_);
+  const auto before = rowsWithoutClock(s_, 2, 25);
+  s_.sendKey("M-s");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  EXPECT_EQ(s_.at(13, 20, 18), "Enter DOS Command:");
+  s_.sendText("echo hello > out.txt");
+  s_.sendKey("Enter");
+  // The command runs on the terminal the program gave back, which then asks
+  // for a key before the program takes it again.
+  ASSERT_TRUE(s_.waitFor("return to TAVO")) << s_.text();
+  EXPECT_EQ(s_.readFile("out.txt"), "hello\n");
+  s_.sendKey("Enter");
+  waitMenuBar();
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) { return rowsWithoutClock(s_, 2, 25) == before; }))
+      << "the screen did not come back:\n"
+      << s_.text();
+  // The program still reads keys.
+  s_.sendKey("F1");
+  EXPECT_TRUE(s_.waitFor("Trip Profiles")) << s_.text();
+}
+
+TEST_F(ServiceKeyTest, AltSWithAnEmptyCommandReturnsAtOnce) {
+  start();
+  waitPlainMenuBar(s_);
+  const auto before = rowsWithoutClock(s_, 2, 25);
+  s_.sendKey("M-s");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitGone("Enter DOS Command:")) << s_.text();
+  EXPECT_EQ(rowsWithoutClock(s_, 2, 25), before);
+  EXPECT_EQ(s_.text().find("return to TAVO"), std::string::npos);
+}
+
+using SchemeTest = FlapTest;
+
+// How a terminal may show the monochrome attributes: 0x70 as black on white
+// or reverse video, 0x0F as bright white or bold, 0x07 as plain grey.
+bool showsInverse(const StyledCell& c) {
+  return c.reverse || (c.fg == 0 && c.bg == 7);
+}
+bool showsBright(const StyledCell& c) {
+  return !showsInverse(c) && (c.bold || c.fg == 15);
+}
+bool showsNormal(const StyledCell& c) {
+  return !c.reverse && !c.bold && (c.fg == -1 || c.fg == 7) && (c.bg == -1 || c.bg == 0);
+}
+bool blackAndWhite(const StyledCell& c) {
+  return (c.fg == -1 || c.fg == 0 || c.fg == 7 || c.fg == 8 || c.fg == 15) &&
+         (c.bg == -1 || c.bg == 0 || c.bg == 7);
+}
+
+// The menu bar frame and clock (scheme entry 9), a status label (entry 10)
+// and a status value (entry 17) as the terminal shows them: the colour
+// scheme on a colour terminal, the monochrome one with MONO (in any letter
+// case) or on a terminal without colours.
+TEST_F(SchemeTest, ColourByDefaultMonochromeWithMonoOrWithoutColours) {
+  struct Case {
+    const char* name;
+    std::string term;
+    std::vector<std::string> args;
+    bool mono;
+  };
+  const Case cases[] = {{"colour", "xterm-256color", {}, false},
+                        {"MONO", "xterm-256color", {"MONO"}, true},
+                        {"mono, lower case", "screen", {"mono"}, true},
+                        {"terminal without colours", "vt100", {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession s;
+    s.writeFile("TAVO.HLP", tinyHelpLibrary());
+    TmuxSession::Options o;
+    o.term = c.term;
+    o.args = c.args;
+    ASSERT_TRUE(s.start(program_, o)) << s.error();
+    ASSERT_TRUE(s.waitFor("Network Status:")) << s.text();
+    ASSERT_TRUE(s.waitUntil([&](const auto&) { return std::regex_match(s.at(1, 62, 17), kClock); }));
+    const auto cells = s.cells();
+    const StyledCell frame = cells[0][0], clock = cells[0][61], label = cells[19][39], value = cells[19][55];
+    if (c.mono) {
+      EXPECT_TRUE(showsInverse(frame)) << s.styledText();
+      EXPECT_TRUE(showsInverse(clock));
+      EXPECT_TRUE(showsBright(value));
+      EXPECT_TRUE(showsNormal(label));
+      for (const auto& row : cells)
+        for (const auto& cell : row) ASSERT_TRUE(blackAndWhite(cell)) << "a colour in:\n" << s.styledText();
+    } else {
+      // 0x1E: bright yellow on blue; 0x0E: bright yellow on black.
+      EXPECT_EQ(frame.fg, 11);
+      EXPECT_EQ(frame.bg, 4);
+      EXPECT_EQ(clock.fg, 11);
+      EXPECT_EQ(clock.bg, 4);
+      EXPECT_EQ(label.fg, 11);
+    }
+    s.sendKey("F10");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+}
+
+using SignalTest = FlapTest;
+
+TEST_F(SignalTest, TermSignalGivesTheTerminalBack) {
+  start();
+  waitMenuBar();
+  s_.sendKey("F1");  // an open pulldown: saved windows, cursor hidden
+  ASSERT_TRUE(s_.waitFor("Trip Profiles")) << s_.text();
+  const auto pid = s_.programPid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(kill(*pid, SIGTERM), 0);
+  const auto status = s_.waitExit();
+  ASSERT_TRUE(status.has_value()) << s_.text();
+  EXPECT_NE(*status, 0);
+  // /bin/sh reports a foreground program ended by SIGTERM as "Terminated".
+  expectTerminalGivenBack({"Terminated"});
+}
+
+using RecordPlayTest = FlapTest;
+
+struct KeyRecord {
+  unsigned keyWord;
+  float seconds;
+};
+
+// The records of a key file: the key word and the seconds before the key.
+std::vector<KeyRecord> keyRecords(const std::string& file) {
+  std::vector<KeyRecord> out;
+  for (size_t at = 0; at + 30 <= file.size(); at += 30) {
+    const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(file[at + i])); };
+    const uint32_t bits = b(2) | b(3) << 8 | b(4) << 16 | b(5) << 24;
+    float seconds;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    out.push_back({b(0) | b(1) << 8, seconds});
+  }
+  return out;
+}
+
+// Records with /RECORD into DEMO.DMO: F2 opens "Database.Access", a pause of
+// about a second, Esc closes it, another pause, Esc leaves.
+std::string recordDemo(TmuxSession& s, const fs::path& program) {
+  s.writeFile("TAVO.HLP", tinyHelpLibrary());
+  EXPECT_TRUE(s.start(program, {.args = {"/RECORD"}})) << s.error();
+  EXPECT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
+  s.sendKey("F2");
+  EXPECT_TRUE(s.waitFor("Airport Database")) << s.text();
+  s.waitUntil([](const auto&) { return false; }, milliseconds(1000));  // the pause to be recorded
+  s.sendKey("Escape");
+  EXPECT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
+  s.waitUntil([](const auto&) { return false; }, milliseconds(1000));
+  s.sendKey("Escape");
+  EXPECT_EQ(s.waitExit(), 0) << s.text();
+  return s.readFile("DEMO.DMO").value_or("");
+}
+
+TEST_F(RecordPlayTest, RecordedKeysPlayBackWithTheirPauses) {
+  const std::string demo = recordDemo(s_, program_);
+  ASSERT_EQ(demo.size(), 3u * 30) << "three keys in 30-byte records";
+  const auto records = keyRecords(demo);
+  EXPECT_EQ(records[0].keyWord, 0x3C00u);  // F2
+  EXPECT_EQ(records[1].keyWord, 0x011Bu);  // Esc
+  EXPECT_EQ(records[2].keyWord, 0x011Bu);
+  EXPECT_GT(records[1].seconds, 0.8f);
+  EXPECT_LT(records[1].seconds, 5.0f);
+  EXPECT_GT(records[2].seconds, 0.8f);
+
+  // Played back in a fresh folder: the menu opens and stays for the pause,
+  // and the program leaves by itself.
+  TmuxSession play;
+  play.writeFile("TAVO.HLP", tinyHelpLibrary());
+  play.writeFile("DEMO.DMO", demo);
+  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
+  EXPECT_TRUE(play.waitFor("Airport Database")) << play.text();
+  const auto status = play.waitExit();
+  ASSERT_TRUE(status.has_value()) << "playback did not end the program:\n" << play.text();
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(play.readFile("DEMO.DMO"), demo) << "playback changed the key file";
+}
+
+TEST_F(RecordPlayTest, CtrlEndHandsPlaybackBackToTheKeyboard) {
+  const std::string demo = recordDemo(s_, program_);
+  ASSERT_EQ(demo.size(), 3u * 30);
+  TmuxSession play;
+  play.writeFile("TAVO.HLP", tinyHelpLibrary());
+  play.writeFile("DEMO.DMO", demo);
+  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
+  ASSERT_TRUE(play.waitFor("Airport Database")) << play.text();
+  play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
+  // The last Esc, which would end the program, is never played.
+  EXPECT_EQ(play.waitExit(milliseconds(3000)), std::nullopt) << play.text();
+  // The keyboard has the program: Tab moves to the next menu.
+  play.sendKey("Tab");
+  EXPECT_TRUE(play.waitFor("Execute DOS Command")) << play.text();
+}
+
+// A DOS command in a recorded session: the key that answers the prompt after
+// the command is recorded (as 32) and played like any other, so the demo
+// runs the command and goes on by itself.
+TEST_F(RecordPlayTest, DISABLED_RecordedDosCommandPlaysBack) {
+  start({.args = {"/RECORD"}});
+  waitMenuBar();
+  s_.sendKey("F3");
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  s_.sendKey("Down");
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  s_.sendText("echo played >> p.txt");
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("return to TAVO")) << s_.text();
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("Use F10 to close menu.")) << s_.text();  // back on "Execute DOS Command"
+  s_.sendKey("Escape");
+  ASSERT_TRUE(s_.waitFor("Press F10 to EXIT.")) << s_.text();
+  s_.sendKey("Escape");
+  ASSERT_EQ(s_.waitExit(), 0) << s_.text();
+  ASSERT_EQ(s_.readFile("p.txt"), "played\n");
+
+  // F3, Down, Enter, 20 characters, Enter, the prompt's 32, Esc, Esc.
+  const auto demo = s_.readFile("DEMO.DMO").value_or("");
+  const auto records = keyRecords(demo);
+  ASSERT_EQ(records.size(), 27u);
+  EXPECT_EQ(records[24].keyWord, 32u);
+
+  TmuxSession play;
+  play.writeFile("TAVO.HLP", tinyHelpLibrary());
+  play.writeFile("DEMO.DMO", demo);
+  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
+  const auto status = play.waitExit();
+  ASSERT_TRUE(status.has_value()) << "playback did not end the program:\n" << play.text();
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(play.readFile("p.txt"), "played\n");
+}
+
+}  // namespace
+}  // namespace tavo::e2e

@@ -1,0 +1,253 @@
+// tavoflap on a terminal: the first screen, the help-library warning, the
+// pull-down menu bar driven by keys, and the ways out of the program.
+#include <regex>
+
+#include "e2e/flap_fixture.h"
+
+namespace tavo::e2e {
+namespace {
+
+using StartTest = FlapTest;
+
+TEST_F(StartTest, FirstScreenShowsBarTitleBoxClockAndStatus) {
+  s_.writeFile("COMPANY", companyFile("E2E AVIATION", true));
+  start();
+  waitMenuBar();
+  // Bar: frame rows 1-4, the title centred in the top line, the two-line
+  // menu titles and their function-key labels.
+  EXPECT_EQ(s_.at(1, 27, 28), "┤ FLIGHT ANALYSIS Ver 5.02 ├");
+  EXPECT_EQ(s_.at(2, 4, 6), "Flight");
+  EXPECT_EQ(s_.at(3, 4, 8), "Analysis");
+  EXPECT_EQ(s_.at(2, 27, 8), "Database");
+  EXPECT_EQ(s_.at(3, 27, 6), "Access");
+  EXPECT_EQ(s_.at(2, 50, 6), "System");
+  EXPECT_EQ(s_.at(3, 50, 7), "Options");
+  EXPECT_EQ(s_.at(2, 72, 4), "Exit");
+  EXPECT_EQ(s_.at(3, 72, 7), "Program");
+  EXPECT_EQ(s_.at(4, 1, 1), "└");
+  EXPECT_NE(s_.row(4).find(" F1 "), std::string::npos) << s_.row(4);
+  EXPECT_NE(s_.row(4).find(" F10 "), std::string::npos) << s_.row(4);
+
+  // Clock: today's date, a blank and the time, from row 1 column 62.
+  const std::string clock = s_.at(1, 62, 17);
+  EXPECT_TRUE(std::regex_match(clock, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d)"))) << clock;
+
+  // Title box at rows 6-11, columns 14-65.
+  EXPECT_EQ(s_.at(6, 14, 1), "┌");
+  EXPECT_EQ(s_.at(11, 65, 1), "┘");
+  EXPECT_EQ(s_.at(8, 36, 7), "T A V O");
+  EXPECT_EQ(s_.at(9, 22, 37), " THE FLIGHT PROFILE ANALYSIS PROGRAM ");
+  EXPECT_EQ(s_.at(10, 15, 13), " Version 5.02");
+
+  // Status lines: the network flag of COMPANY is on, security is off.
+  EXPECT_EQ(s_.at(20, 40, 19), "Network Status: ON ");
+  EXPECT_EQ(s_.at(21, 40, 20), "Security Status: OFF");
+  EXPECT_EQ(s_.at(22, 40, 17), "Memory Available:");
+  EXPECT_EQ(s_.at(23, 40, 21), "Disk Space Available:");
+  EXPECT_EQ(s_.at(24, 40, 16), "Disk Space Used:");
+
+  // Hint box of the closed bar.
+  EXPECT_EQ(s_.at(18, 2, 22), "Use arrow keys to move");
+  EXPECT_EQ(s_.at(20, 2, 22), "    to select menu.   ");
+  EXPECT_EQ(s_.at(23, 2, 22), "Press ? for more help.");
+}
+
+TEST_F(StartTest, MissingHelpLibraryWarnsOnceAndGoesOn) {
+  start({}, /*withHelp=*/false);
+  ASSERT_TRUE(s_.waitFor("WARNING -- The Help file TAVO.HLP cannot be found!")) << s_.text();
+  EXPECT_EQ(s_.at(12, 14, 50), "WARNING -- The Help file TAVO.HLP cannot be found!");
+  EXPECT_EQ(s_.at(13, 29, 26), "Press any key to continue.");
+  EXPECT_EQ(s_.at(10, 10, 1), "┌");
+  EXPECT_EQ(s_.at(15, 70, 1), "┘");
+
+  s_.sendKey("Space");
+  waitMenuBar();
+  EXPECT_TRUE(s_.waitGone("WARNING")) << s_.text();
+  // The empty file that the open made is not left behind.
+  EXPECT_FALSE(s_.exists("TAVO.HLP"));
+
+  // Opening a menu and the help page afterwards brings no second warning.
+  s_.sendKey("F1");
+  ASSERT_TRUE(s_.waitFor("Trip Profiles")) << s_.text();
+  s_.sendKey("?");
+  ASSERT_TRUE(s_.waitFor("(Step 2):")) << s_.text();
+  EXPECT_EQ(s_.text().find("WARNING"), std::string::npos) << s_.text();
+}
+
+TEST_F(StartTest, HelpLibraryPresentMeansNoWarning) {
+  start();
+  waitMenuBar();
+  EXPECT_EQ(s_.text().find("WARNING"), std::string::npos) << s_.text();
+  EXPECT_EQ(s_.readFile("TAVO.HLP"), tinyHelpLibrary());
+}
+
+using MenuTest = FlapTest;
+
+// Walks the bar and its pulldowns as a user does, checking the screen after
+// each key.
+TEST_F(MenuTest, FunctionKeysArrowsTabAndEscMoveThroughTheMenus) {
+  start();
+  waitMenuBar();
+
+  // F1 opens "Flight.Analysis": five items from row 5, column 4, each with
+  // its key label, item 1 highlighted; the title box is gone.
+  s_.sendKey("F1");
+  ASSERT_TRUE(s_.waitFor("Great Circle Calculations")) << s_.text();
+  EXPECT_TRUE(s_.waitGone("T A V O")) << s_.text();
+  EXPECT_EQ(s_.at(5, 4, 14), " Trip Profiles");
+  EXPECT_EQ(s_.at(5, 37, 2), "F1");
+  EXPECT_EQ(s_.at(9, 4, 26), " Great Circle Calculations");
+  EXPECT_EQ(s_.at(9, 37, 2), "F5");
+  EXPECT_EQ(s_.at(20, 2, 22), " to select menu item. ");
+  EXPECT_EQ(s_.at(22, 2, 22), "Use F10 to close menu.");
+  auto cells = s_.cells();
+  const StyledCell highlighted = cells[4][5], plain = cells[5][5];  // "Trip", "Take"
+  EXPECT_FALSE(highlighted.fg == plain.fg && highlighted.bg == plain.bg) << "item 1 is not highlighted";
+
+  // Down moves the highlight to item 2.
+  s_.sendKey("Down");
+  ASSERT_TRUE(s_.waitUntil([&](const auto&) {
+    auto c = s_.cells();
+    return c[5][5].fg == highlighted.fg && c[5][5].bg == highlighted.bg;
+  })) << "item 2 not highlighted";
+
+  // Tab: the next menu, still open, item 1.
+  s_.sendKey("Tab");
+  ASSERT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+  EXPECT_EQ(s_.text().find("Trip Profiles"), std::string::npos) << s_.text();
+
+  // "?" in an open pulldown: help page step 2 with the menu's title.
+  s_.sendKey("?");
+  ASSERT_TRUE(s_.waitFor("USING THE TAVO PULLDOWN MENUS (Step 2):")) << s_.text();
+  EXPECT_EQ(s_.at(14, 15, 39), "USING THE TAVO PULLDOWN MENUS (Step 2):");
+  EXPECT_EQ(s_.at(17, 27, 15), "Database.Access");
+  EXPECT_EQ(s_.at(18, 5, 46), "            are listed in the pulldown window.");
+  EXPECT_NE(s_.text().find("3. Press the <ESC> or F10 key to close the pulldown menu."), std::string::npos);
+
+  // Esc takes the page down and then closes the pulldown.
+  s_.sendKey("Escape");
+  ASSERT_TRUE(s_.waitFor("Press F10 to EXIT.")) << s_.text();
+  EXPECT_TRUE(s_.waitGone("(Step 2)")) << s_.text();
+  EXPECT_TRUE(s_.waitGone("Airport Database")) << s_.text();
+
+  // "?" on the bar: help page step 1 with the program title centred.
+  s_.sendKey("?");
+  ASSERT_TRUE(s_.waitFor("(Step 1):")) << s_.text();
+  EXPECT_EQ(s_.at(17, 22, 24), "FLIGHT ANALYSIS Ver 5.02");
+  EXPECT_NE(s_.text().find("3. Press the <ESC> or F10 key to EXIT the program."), std::string::npos);
+
+  // Right takes the page down and moves to "System.Options"; Down opens it.
+  s_.sendKey("Right");
+  ASSERT_TRUE(s_.waitGone("(Step 1):")) << s_.text();
+  s_.sendKey("Down");
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  EXPECT_NE(s_.text().find("System Control"), std::string::npos);
+
+  // Up on item 1 closes the pulldown; the program is still on the bar.
+  s_.sendKey("Up");
+  ASSERT_TRUE(s_.waitGone("Execute DOS Command")) << s_.text();
+  ASSERT_TRUE(s_.waitFor("Press F10 to EXIT.")) << s_.text();
+
+  // F3 from the bar opens the third menu; F4 is no menu key.
+  s_.sendKey("F3");
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  s_.sendKey("Escape");
+  ASSERT_TRUE(s_.waitGone("Execute DOS Command")) << s_.text();
+  s_.sendKey("F4");
+  s_.sendKey("F2");  // shows that F4 was read and did nothing
+  ASSERT_TRUE(s_.waitFor("Aircraft Database")) << s_.text();
+  EXPECT_EQ(s_.waitExit(milliseconds(0)), std::nullopt);
+}
+
+// Each way off the menu bar ends the program with status 0 and gives the
+// terminal back clean, on terminals of either kind and more than one size.
+struct ExitCase {
+  const char* name;
+  std::string term;
+  int width, height;
+  // Keys in order, each with a text to wait for before the next is sent
+  // (a key sent right behind Esc would be read as Alt + that key).
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExitTest : public FlapTest, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTest, LeavesWithStatusZeroAndACleanTerminal) {
+  const ExitCase& c = GetParam();
+  TmuxSession::Options o;
+  o.term = c.term;
+  o.width = c.width;
+  o.height = c.height;
+  start(o);
+  waitMenuBar();
+  for (const auto& [key, then] : c.keys) {
+    s_.sendKey(key);
+    if (!then.empty()) {
+      ASSERT_TRUE(s_.waitFor(then)) << "after " << key << "\n" << s_.text();
+    }
+  }
+  const auto status = s_.waitExit();
+  ASSERT_TRUE(status.has_value()) << "still running after " << testing::PrintToString(c.keys) << "\n"
+                                  << s_.text();
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ExitTest,
+    testing::Values(
+        ExitCase{"EscOnTheBar", "xterm-256color", 80, 25, {{"Escape", ""}}},
+        ExitCase{"F10OnTheBar", "screen", 80, 25, {{"F10", ""}}},
+        ExitCase{"ExitProgramByLeftEnter", "xterm-256color", 100, 40, {{"Left", ""}, {"Enter", ""}}},
+        ExitCase{
+            "ExitProgramByTabs", "screen", 100, 40, {{"Tab", ""}, {"Tab", ""}, {"Tab", ""}, {"Enter", ""}}},
+        ExitCase{"EscClosesMenuThenEscLeaves",
+                 "screen",
+                 80,
+                 25,
+                 {{"F2", "Airport Database"}, {"Escape", "Press F10 to EXIT."}, {"Escape", ""}}}),
+    [](const testing::TestParamInfo<ExitCase>& i) { return std::string(i.param.name); });
+
+using TerminalTest = FlapTest;
+
+TEST_F(TerminalTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
+  TmuxSession::Options o;
+  o.width = 100;
+  o.height = 40;
+  start(o);
+  waitMenuBar();
+  EXPECT_EQ(s_.at(1, 1, 1), "┌");
+  EXPECT_EQ(s_.at(1, 80, 1), "┐");
+  EXPECT_EQ(s_.at(9, 22, 37), " THE FLIGHT PROFILE ANALYSIS PROGRAM ");
+  s_.sendKey("F2");
+  ASSERT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+}
+
+TEST_F(TerminalTest, SmallTerminalShowsANoticeUntilResized) {
+  TmuxSession::Options o;
+  o.width = 70;
+  o.height = 20;
+  start(o);
+  ASSERT_TRUE(s_.waitFor("70 x 20")) << s_.text();
+  EXPECT_EQ(s_.text().find("FLIGHT ANALYSIS"), std::string::npos) << s_.text();
+
+  s_.resize(80, 25);
+  waitMenuBar();
+  EXPECT_EQ(s_.at(9, 22, 37), " THE FLIGHT PROFILE ANALYSIS PROGRAM ");
+  EXPECT_EQ(s_.text().find("70 x 20"), std::string::npos) << s_.text();
+
+  // Shrinking again brings the notice back; growing brings the screen back.
+  s_.resize(79, 25);
+  ASSERT_TRUE(s_.waitFor("79 x 25")) << s_.text();
+  s_.resize(80, 25);
+  waitMenuBar();
+  s_.sendKey("F10");
+  EXPECT_EQ(s_.waitExit(), 0);
+}
+
+}  // namespace
+}  // namespace tavo::e2e
