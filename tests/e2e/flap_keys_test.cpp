@@ -102,6 +102,28 @@ TEST_F(ServiceKeyTest, AltSWithAnEmptyCommandReturnsAtOnce) {
   EXPECT_EQ(s_.text().find("return to TAVO"), std::string::npos);
 }
 
+TEST_F(ServiceKeyTest, AltSCommandStartsAnInteractiveShellUntilExit) {
+  start();
+  waitPlainMenuBar(s_);
+  const auto before = rowsWithoutClock(s_, 2, 25);
+  s_.sendKey("M-s");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  s_.sendText("COMMAND");
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("to return to TAVO")) << s_.text();
+  s_.sendText("echo inner > inner.txt");
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitUntil([&](const auto&) { return s_.exists("inner.txt"); }));
+  s_.sendText("exit");
+  s_.sendKey("Enter");
+  // Back in the program: its own key prompt, then the screen as it was.
+  ASSERT_TRUE(s_.waitFor("Press any key to continue...")) << s_.text();
+  s_.sendKey("Space");
+  waitMenuBar();
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) { return rowsWithoutClock(s_, 2, 25) == before; })) << s_.text();
+  EXPECT_EQ(s_.readFile("inner.txt"), "inner\n");
+}
+
 using SchemeTest = FlapTest;
 
 // How a terminal may show the monochrome attributes: 0x70 as black on white
@@ -258,6 +280,27 @@ TEST_F(RecordPlayTest, CtrlEndHandsPlaybackBackToTheKeyboard) {
   EXPECT_EQ(play.waitExit(milliseconds(3000)), std::nullopt) << play.text();
   // The keyboard has the program: Tab moves to the next menu.
   play.sendKey("Tab");
+  EXPECT_TRUE(play.waitFor("Execute DOS Command")) << play.text();
+}
+
+// /PLAY=file /CONT: records 1 ... N-1 over and over (the last Esc, which
+// would leave, is never reached) until Ctrl-End.
+TEST_F(RecordPlayTest, NamedKeyFileLoopsWithCont) {
+  const std::string demo = recordDemo(s_, program_);
+  ASSERT_EQ(demo.size(), 3u * 30);
+  TmuxSession play;
+  play.writeFile("TAVO.HLP", tinyHelpLibrary());
+  play.writeFile("LOOP.DMO", demo);
+  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY=LOOP.DMO", "/CONT"}})) << play.error();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(play.waitFor("Airport Database")) << play.text();
+    ASSERT_TRUE(play.waitGone("Airport Database")) << play.text();
+  }
+  EXPECT_EQ(play.waitExit(milliseconds(0)), std::nullopt);
+  EXPECT_FALSE(play.exists("DEMO.DMO"));
+  play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
+  play.sendKey("F3");
   EXPECT_TRUE(play.waitFor("Execute DOS Command")) << play.text();
 }
 

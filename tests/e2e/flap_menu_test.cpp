@@ -81,6 +81,38 @@ TEST_F(StartTest, HelpLibraryPresentMeansNoWarning) {
   EXPECT_EQ(s_.readFile("TAVO.HLP"), tinyHelpLibrary());
 }
 
+TEST_F(StartTest, MemtestShowsStackAndStringSpaceInsteadOfNetworkAndSecurity) {
+  start({.args = {"memtest"}});
+  waitMenuBar();
+  ASSERT_TRUE(s_.waitFor("Stack Space:")) << s_.text();
+  EXPECT_EQ(s_.at(20, 40, 12), "Stack Space:");
+  EXPECT_EQ(s_.at(21, 40, 13), "String Space:");
+  EXPECT_EQ(s_.at(22, 40, 17), "Memory Available:");
+  EXPECT_EQ(s_.text().find("Network Status"), std::string::npos) << s_.text();
+  EXPECT_EQ(s_.text().find("Security Status"), std::string::npos) << s_.text();
+}
+
+TEST_F(StartTest, ClockOffInBclockSysUntilAltO) {
+  s_.writeFile("BCLOCK.SYS", "off");
+  start();
+  waitMenuBar();
+  // Give the clock every chance to show: the key loop runs for a while.
+  s_.waitUntil([](const auto&) { return false; }, milliseconds(300));
+  EXPECT_EQ(s_.at(1, 62, 17), "─────────────────") << s_.row(1);
+  s_.sendKey("M-o");
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) { return s_.at(1, 63, 1) != "─"; })) << s_.row(1);
+}
+
+TEST_F(StartTest, DumbTerminalIsRefusedWithAMessage) {
+  TmuxSession::Options o;
+  o.term = "dumb";
+  start(o);
+  const auto status = s_.waitExit();
+  ASSERT_TRUE(status.has_value()) << s_.text();
+  EXPECT_NE(*status, 0);
+  EXPECT_TRUE(s_.waitFor("tavoflap:")) << s_.text();
+}
+
 using MenuTest = FlapTest;
 
 // Walks the bar and its pulldowns as a user does, checking the screen after
@@ -157,6 +189,32 @@ TEST_F(MenuTest, FunctionKeysArrowsTabAndEscMoveThroughTheMenus) {
   s_.sendKey("F2");  // shows that F4 was read and did nothing
   ASSERT_TRUE(s_.waitFor("Aircraft Database")) << s_.text();
   EXPECT_EQ(s_.waitExit(milliseconds(0)), std::nullopt);
+}
+
+// A function that returns goes back to the menu on the last choice: the
+// pulldown open on that item, no title box, the status lines written again.
+// An empty DOS command is such a function on every build.
+TEST_F(MenuTest, MenuReopensOnTheLastChoice) {
+  start();
+  waitMenuBar();
+  s_.sendKey("F3");
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  s_.sendKey("F2");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitGone("Enter DOS Command:")) << s_.text();
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  ASSERT_TRUE(s_.waitFor("Network Status: OFF")) << s_.text();
+  EXPECT_EQ(s_.text().find("T A V O"), std::string::npos) << s_.text();
+  EXPECT_EQ(s_.at(22, 2, 22), "Use F10 to close menu.");
+  const auto cells = s_.cells();
+  const int itemCol = 51;  // within the item texts of menu 3
+  const StyledCell item1 = cells[4][itemCol], item2 = cells[5][itemCol];
+  EXPECT_FALSE(item1.fg == item2.fg && item1.bg == item2.bg) << "item 2 is not highlighted\n"
+                                                             << s_.styledText();
+  // Enter now chooses item 2 again.
+  s_.sendKey("Enter");
+  EXPECT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
 }
 
 // Each way off the menu bar ends the program with status 0 and gives the
