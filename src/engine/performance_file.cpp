@@ -40,6 +40,48 @@ constexpr int kLimitsRecord = 2;     // 406: maximum elevation, maximum and mini
 constexpr int kFlapListRecord = 3;   // 407: flap count and flap block offsets
 constexpr int kFirstFlapOffset = 4;  // where the writer puts the first flap block
 
+// Integer fields of the takeoff records, by position in the record (0 is
+// bytes 1-2). Reading and writing both go through these declarations.
+template <typename T>
+struct IntField {
+  int position;
+  int16_t T::*member;
+};
+constexpr std::array<IntField<TakeoffArea>, 3> kCodeFields = {{
+    {0, &TakeoffArea::code},
+    {1, &TakeoffArea::temperatureUnit},
+    {2, &TakeoffArea::weightUnit},
+}};
+constexpr std::array<IntField<TakeoffArea>, 3> kLimitFields = {{
+    {2, &TakeoffArea::maxElevation},
+    {3, &TakeoffArea::maxTemperature},
+    {4, &TakeoffArea::minTemperature},
+}};
+constexpr int kFlapCountField = 0;  // record 407, followed by the flap block offsets
+constexpr std::array<IntField<FlapBlock>, 2> kFlapFields = {{
+    {0, &FlapBlock::angle},
+    {1, &FlapBlock::elevationLimit},
+}};
+constexpr std::array<IntField<FlapBlock>, 3> kThresholdFields = {{
+    {0, &FlapBlock::thresholdDistance},
+    {1, &FlapBlock::thresholdTemperature},
+    {2, &FlapBlock::thresholdWeight},
+}};
+constexpr int kSupplementalOffsetField = 0;  // kind 4, after the speed-increase tables
+// Where a chart's count record holds its row and column counts.
+struct CountFields {
+  int rows;
+  int columns;
+};
+constexpr CountFields kClimbCounts = {0, 1};  // climb limit: rows first
+constexpr CountFields kChartCounts = {1, 0};  // charts A and B: columns first
+constexpr CountFields kSpeedCounts = {1, 0};  // speed increase: columns v, rows w
+constexpr CountFields kBandCounts = {0, 1};   // band list: bands (as rows), columns
+// Band header: elevation, rows, and in the supplemental chart its own columns.
+constexpr int kBandElevationField = 0;
+constexpr int kBandRowsField = 1;
+constexpr int kBandColumnsField = 2;
+
 // Fields of record 1.
 constexpr size_t kTitleOffset = 40;  // bytes 41-60 of axis record X
 constexpr size_t kTitleWidth = 20;
@@ -53,6 +95,15 @@ int16_t intAt(const Record& r, int k) {
 }  // k from 0
 void putIntAt(Record& r, int k, int16_t v) {
   putInt16(r.data() + 2 * k, v);
+}
+
+template <typename T, size_t N>
+void readFields(const Record& r, const std::array<IntField<T>, N>& fields, T& into) {
+  for (const auto& f : fields) into.*f.member = intAt(r, f.position);
+}
+template <typename T, size_t N>
+void writeFields(Record& r, const std::array<IntField<T>, N>& fields, const T& from) {
+  for (const auto& f : fields) putIntAt(r, f.position, from.*f.member);
 }
 
 std::string recordText(int record) {
@@ -139,13 +190,12 @@ class TakeoffReader {
       return;
     }
     Record first = in_.get(n++);
-    f.angle = intAt(first, 0);
-    f.elevationLimit = intAt(first, 1);
+    readFields(first, kFlapFields, f);
     climbLimit(n, f.climbLimit);
     f.speedIncrease.resize(tables_);
     for (auto& t : f.speedIncrease) speedTable(n, t);
     int supplementalOffset = 0;
-    if (kind_ == 4) supplementalOffset = intAt(in_.get(n++), 0);
+    if (kind_ == 4) supplementalOffset = intAt(in_.get(n++), kSupplementalOffsetField);
     if (kind_ == 1 || kind_ == 4) {
       bandChart(n, f.bands, false);
     } else {
@@ -153,9 +203,7 @@ class TakeoffReader {
       rowChart(n, f.chartB);
       if (kind_ == 3) {
         Record t = in_.get(n++);
-        f.thresholdDistance = intAt(t, 0);
-        f.thresholdTemperature = intAt(t, 1);
-        f.thresholdWeight = intAt(t, 2);
+        readFields(t, kThresholdFields, f);
         rowChart(n, f.supplementalB);
       }
     }
@@ -196,14 +244,14 @@ class TakeoffReader {
   // columns of the matrix in maximum-temperature mode, hence the row limit.
   void climbLimit(int& n, TakeoffChart& c) {
     Record count = in_.get(n);
-    int q = intAt(count, 0), r = intAt(count, 1);
+    int q = intAt(count, kClimbCounts.rows), r = intAt(count, kClimbCounts.columns);
     if (!sizeOk(n++, q, r, kTakeoffColumns, kIntsPerRecord - 1)) return;
     rows(n, c, q, r);
   }
   // Chart A, chart B: columns at bytes 1-2, rows at 3-4.
   void rowChart(int& n, TakeoffChart& c) {
     Record count = in_.get(n);
-    int cols = intAt(count, 0), q = intAt(count, 1);
+    int cols = intAt(count, kChartCounts.columns), q = intAt(count, kChartCounts.rows);
     if (!sizeOk(n++, q, cols, kTakeoffRows, kIntsPerRecord - 1)) return;
     rows(n, c, q, cols);
   }
@@ -211,7 +259,7 @@ class TakeoffReader {
   // record per column: the increase and the column's w values.
   void speedTable(int& n, TakeoffChart& c) {
     Record count = in_.get(n);
-    int v = intAt(count, 0), w = intAt(count, 1);
+    int v = intAt(count, kSpeedCounts.columns), w = intAt(count, kSpeedCounts.rows);
     if (!sizeOk(n++, w, v, kIntsPerRecord - 1, kTakeoffColumns)) return;
     c.values.assign(w, std::vector<int16_t>(v));
     for (int j = 0; j < v && in_.error.empty(); ++j) {
@@ -227,7 +275,7 @@ class TakeoffReader {
   void bandChart(int& n, BandChart& b, bool ownColumns) {
     b.firstRecord = n;
     Record count = in_.get(n);
-    int bands = intAt(count, 0), cols = intAt(count, 1);
+    int bands = intAt(count, kBandCounts.rows), cols = intAt(count, kBandCounts.columns);
     if (bands < 0 || bands > kTakeoffRows) {
       in_.fail("TAKEOFF CHART AT RECORD " + recordText(n) + " HAS TOO MANY ELEVATION BANDS");
       return;
@@ -237,9 +285,9 @@ class TakeoffReader {
     for (int i = 0; i < bands && in_.error.empty(); ++i) {
       Record h = in_.get(n);
       DistanceBand band;
-      band.elevation = intAt(h, 0);
-      int q = intAt(h, 1);
-      int bandCols = ownColumns ? intAt(h, 2) : cols;
+      band.elevation = intAt(h, kBandElevationField);
+      int q = intAt(h, kBandRowsField);
+      int bandCols = ownColumns ? intAt(h, kBandColumnsField) : cols;
       if (!sizeOk(n++, q, bandCols, kTakeoffRows, kIntsPerRecord - 1)) return;
       if (ownColumns) {
         rows(n, band.chart, q, bandCols);
@@ -263,29 +311,26 @@ class TakeoffReader {
 void readTakeoff(RecordReader& in, TakeoffArea& t) {
   if (!in.has(kTakeoffBase + kCodeRecord)) return;  // no takeoff area: code 0
   Record code = in.get(kTakeoffBase + kCodeRecord);
-  t.code = intAt(code, 0);
-  t.temperatureUnit = intAt(code, 1);
-  t.weightUnit = intAt(code, 2);
+  readFields(code, kCodeFields, t);
   bool usable = t.kind() >= 1 && t.kind() <= 6;
   if (!usable && !in.has(kTakeoffBase + kFlapListRecord)) return;
   Record limits = in.get(kTakeoffBase + kLimitsRecord);
-  t.maxElevation = intAt(limits, 2);
-  t.maxTemperature = intAt(limits, 3);
-  t.minTemperature = intAt(limits, 4);
+  readFields(limits, kLimitFields, t);
   Record list = in.get(kTakeoffBase + kFlapListRecord);
   if (!usable) return;
   if (t.speedTables() > 2) {
     in.fail("TAKEOFF DATA CODE " + std::to_string(t.code) + " IS NOT KNOWN");
     return;
   }
-  int n = intAt(list, 0);
+  int n = intAt(list, kFlapCountField);
   if (n < 0 || n > kMaxFlapSettings) {
     in.fail("PERFORMANCE DATA FILE HAS " + std::to_string(n) + " FLAP SETTINGS (AT MOST 10)");
     return;
   }
   TakeoffReader reader(in, t.kind(), t.speedTables());
   t.flaps.resize(n);
-  for (int k = 0; k < n && in.error.empty(); ++k) reader.flapBlock(intAt(list, 1 + k), k + 1, t.flaps[k]);
+  for (int k = 0; k < n && in.error.empty(); ++k)
+    reader.flapBlock(intAt(list, kFlapCountField + 1 + k), k + 1, t.flaps[k]);
 }
 
 // ---- writing ----
@@ -320,9 +365,8 @@ class TakeoffWriter {
     setting_ = setting;
     int n = kTakeoffBase + offset;
     Record& first = out_.at(n++);
-    putIntAt(first, 0, f.angle);
-    putIntAt(first, 1, f.elevationLimit);
-    rows(n, f.climbLimit, true, kTakeoffColumns);
+    writeFields(first, kFlapFields, f);
+    rows(n, f.climbLimit, kClimbCounts, kTakeoffColumns);
     if (static_cast<int>(f.speedIncrease.size()) != tables_)
       out_.fail("FLAP SETTING " + std::to_string(setting) + " NEEDS " + std::to_string(tables_) +
                 " SPEED-INCREASE TABLES");
@@ -333,18 +377,16 @@ class TakeoffWriter {
     if (kind_ == 1 || kind_ == 4) {
       bandChart(n, f.bands, false);
     } else {
-      rows(n, f.chartA, false, kTakeoffRows);
-      rows(n, f.chartB, false, kTakeoffRows);
+      rows(n, f.chartA, kChartCounts, kTakeoffRows);
+      rows(n, f.chartB, kChartCounts, kTakeoffRows);
       if (kind_ == 3) {
         Record& t = out_.at(n++);
-        putIntAt(t, 0, f.thresholdDistance);
-        putIntAt(t, 1, f.thresholdTemperature);
-        putIntAt(t, 2, f.thresholdWeight);
-        rows(n, f.supplementalB, false, kTakeoffRows);
+        writeFields(t, kThresholdFields, f);
+        rows(n, f.supplementalB, kChartCounts, kTakeoffRows);
       }
     }
     if (kind_ == 4) {
-      putIntAt(out_.at(supplementalRecord), 0, static_cast<int16_t>(n - kTakeoffBase));
+      putIntAt(out_.at(supplementalRecord), kSupplementalOffsetField, static_cast<int16_t>(n - kTakeoffBase));
       bandChart(n, f.supplemental, true);
     }
     return n - kTakeoffBase;
@@ -374,21 +416,19 @@ class TakeoffWriter {
       putValues(r, 1, c.values[i]);
     }
   }
-  // A count record then the chart; the climb limit stores (rows, columns),
-  // charts A and B (columns, rows).
-  void rows(int& n, const TakeoffChart& c, bool rowsFirst, int maxRows) {
+  // A count record then the chart.
+  void rows(int& n, const TakeoffChart& c, CountFields counts, int maxRows) {
     if (!shapeOk(c, maxRows, kTakeoffColumns)) return;
     Record& count = out_.at(n++);
-    int16_t cols = static_cast<int16_t>(c.columns.size()), q = static_cast<int16_t>(c.rowValues.size());
-    putIntAt(count, 0, rowsFirst ? q : cols);
-    putIntAt(count, 1, rowsFirst ? cols : q);
+    putIntAt(count, counts.columns, static_cast<int16_t>(c.columns.size()));
+    putIntAt(count, counts.rows, static_cast<int16_t>(c.rowValues.size()));
     rowsBody(n, c);
   }
   void speedTable(int& n, const TakeoffChart& c) {
     if (!shapeOk(c, kIntsPerRecord - 1, kTakeoffColumns)) return;
     Record& count = out_.at(n++);
-    putIntAt(count, 0, static_cast<int16_t>(c.columns.size()));
-    putIntAt(count, 1, static_cast<int16_t>(c.values.size()));
+    putIntAt(count, kSpeedCounts.columns, static_cast<int16_t>(c.columns.size()));
+    putIntAt(count, kSpeedCounts.rows, static_cast<int16_t>(c.values.size()));
     for (size_t j = 0; j < c.columns.size(); ++j) {
       Record& r = out_.at(n++);
       putIntAt(r, 0, c.columns[j]);
@@ -402,8 +442,8 @@ class TakeoffWriter {
       return;
     }
     Record& count = out_.at(n++);
-    putIntAt(count, 0, static_cast<int16_t>(b.bands.size()));
-    putIntAt(count, 1, static_cast<int16_t>(b.weights.size()));
+    putIntAt(count, kBandCounts.rows, static_cast<int16_t>(b.bands.size()));
+    putIntAt(count, kBandCounts.columns, static_cast<int16_t>(b.weights.size()));
     putValues(out_.at(n++), 0, b.weights);
     for (const DistanceBand& band : b.bands) {
       if (!shapeOk(band.chart, kTakeoffRows, kTakeoffColumns)) return;
@@ -413,10 +453,10 @@ class TakeoffWriter {
         return;
       }
       Record& h = out_.at(n++);
-      putIntAt(h, 0, band.elevation);
-      putIntAt(h, 1, static_cast<int16_t>(band.chart.rowValues.size()));
+      putIntAt(h, kBandElevationField, band.elevation);
+      putIntAt(h, kBandRowsField, static_cast<int16_t>(band.chart.rowValues.size()));
       if (ownColumns) {
-        putIntAt(h, 2, static_cast<int16_t>(band.chart.columns.size()));
+        putIntAt(h, kBandColumnsField, static_cast<int16_t>(band.chart.columns.size()));
         rowsBody(n, band.chart);
       } else {
         for (size_t i = 0; i < band.chart.rowValues.size(); ++i) {
@@ -506,22 +546,19 @@ std::string writePerformanceData(const PerformanceData& data, std::vector<uint8_
   }
   const TakeoffArea& t = data.takeoff;
   Record& code = w.at(kTakeoffBase + kCodeRecord);
-  putIntAt(code, 0, t.code);
-  putIntAt(code, 1, t.temperatureUnit);
-  putIntAt(code, 2, t.weightUnit);
+  writeFields(code, kCodeFields, t);
   Record& limits = w.at(kTakeoffBase + kLimitsRecord);
-  putIntAt(limits, 2, t.maxElevation);
-  putIntAt(limits, 3, t.maxTemperature);
-  putIntAt(limits, 4, t.minTemperature);
+  writeFields(limits, kLimitFields, t);
   w.at(kTakeoffBase + kFlapListRecord);
   if (static_cast<int>(t.flaps.size()) > kMaxFlapSettings) return "AT MOST 10 FLAP SETTINGS";
   if (!t.flaps.empty() && (t.kind() < 1 || t.kind() > 6 || t.speedTables() > 2))
     return "TAKEOFF DATA CODE " + std::to_string(t.code) + " IS NOT KNOWN";
-  putIntAt(w.at(kTakeoffBase + kFlapListRecord), 0, static_cast<int16_t>(t.flaps.size()));
+  putIntAt(w.at(kTakeoffBase + kFlapListRecord), kFlapCountField, static_cast<int16_t>(t.flaps.size()));
   TakeoffWriter tw(w, t.kind(), t.speedTables());
   int offset = kFirstFlapOffset;
   for (size_t k = 0; k < t.flaps.size() && w.error.empty(); ++k) {
-    putIntAt(w.at(kTakeoffBase + kFlapListRecord), 1 + static_cast<int>(k), static_cast<int16_t>(offset));
+    putIntAt(w.at(kTakeoffBase + kFlapListRecord), kFlapCountField + 1 + static_cast<int>(k),
+             static_cast<int16_t>(offset));
     offset = tw.flapBlock(offset, static_cast<int>(k) + 1, t.flaps[k]);
     if (kTakeoffBase + offset > 32767) w.fail("THE TAKEOFF TABLES DO NOT FIT THE FILE");
   }
