@@ -1,7 +1,10 @@
 // Fuzz target: converting a performance data file from the older real format
 // in memory, then decoding the result. A converted file is marked, so a
-// second conversion must leave it alone.
+// second conversion must leave it alone; the first four bytes, read as one
+// older real, must give its decimal value.
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/conversion.h"
@@ -19,6 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PerformanceData out;
   (void)readPerformanceData(bytes, out);
-  if (size >= 4) (void)FCVS(data);
+  if (size >= 4) {
+    // A real of six decimal digits: +-0.d1..d6 x 10^exponent, to within the
+    // precision of a single.
+    bool digits = true;
+    long long mantissa = 0;
+    for (int k = 0; k < 6; ++k) {
+      int digit = k % 2 == 0 ? data[1 + k / 2] >> 4 : data[1 + k / 2] & 0x0F;
+      digits = digits && digit <= 9;
+      mantissa = mantissa * 10 + digit;
+    }
+    int exponent = (data[0] & 0x1F) - ((data[0] & 0x40) ? 32 : 0);
+    double expected = (data[0] & 0x80 ? -1.0 : 1.0) * static_cast<double>(mantissa) * 1e-6 * std::pow(10.0, exponent);
+    float got = FCVS(data);
+    bool normal = std::fabs(expected) > 1e-37 && std::fabs(expected) < 3e38;
+    if (digits && normal && std::fabs(got - expected) > std::fabs(expected) * 1e-6)
+      tavo::fuzz::fail("FCVS gives " + std::to_string(got) + " for " + std::to_string(expected));
+  }
   return 0;
 }

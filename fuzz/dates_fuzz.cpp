@@ -1,7 +1,8 @@
 // Fuzz target: the date and time entry checks and conversions. The input is
 // the typed text; its bytes also give the numbers the conversions take. A
 // date the check accepts must be a real calendar date whose day number
-// converts back to it.
+// converts back to it; a time accepted must lie within the day; and the text
+// an accepted entry shows must be accepted again with the same value.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,12 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("the day number of " + d.text + " converts back to another date");
       CalendarDate again = STR2DAT(d.text, european);
       if (again.month != d.month || again.day != d.day) fuzz::fail("STR2DAT does not read " + d.text);
+      // The text the check shows is itself an entry that gives the same date.
+      DateEntry retyped = DATESTR(d.text, european, today);
+      if (retyped.status < 0 || retyped.dateNumber != d.dateNumber)
+        fuzz::fail("DATESTR refuses or changes its own text " + d.text);
     }
     (void)STR2DAT(text, european);
   }
   MonthEntry m = MMYYSTR(text);
+  if (m.status >= 0) {
+    MonthEntry retyped = MMYYSTR(m.text);
+    if (retyped.status < 0 || retyped.monthNumber != m.monthNumber)
+      fuzz::fail("MMYYSTR refuses or changes its own text " + m.text);
+  }
   TimeEntry t = TIMESTR(text);
-  if (t.status == 0 && !(t.hours >= 0 && t.hours < 24)) fuzz::fail("TIMESTR accepted " + t.text);
+  if (t.status == 0) {
+    if (!(t.hours >= 0 && t.hours < 24)) fuzz::fail("TIMESTR accepted " + t.text);
+    TimeEntry retyped = TIMESTR(t.text);
+    if (retyped.status != 0 || retyped.hours != t.hours) fuzz::fail("TIMESTR refuses or changes its own text " + t.text);
+  }
   LongTimeEntry l = ADDLTIME(text);
   if (l.status == 0) (void)TIMELONG(l.minutes);
   std::string hours(text);

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } else {
         const bool playing = ctx.config.playback;
         KeyWord w = KBHIT(ctx);
-        // Looping repeats records 1 ... N-1 (a file of one record repeats it).
+        // Looping repeats records 1 ... N-1 (a file of one record plays once).
         size_t expected = static_cast<size_t>(i);
-        if (ctx.config.playLoop && records > 0) expected = records == 1 ? 0 : expected % (records - 1);
+        if (ctx.config.playLoop && records > 1) expected %= records - 1;
         if (!prompts && playing && expected < records) {
           const uint8_t* rec = data + 1 + expected * kKeyRecordLength;
           KeyWord recorded = static_cast<KeyWord>(rec[0] | (rec[1] << 8));

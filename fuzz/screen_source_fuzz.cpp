@@ -1,12 +1,15 @@
 // Fuzz target: the screen source reader of the screen tool. A source either
 // gives screens or one SourceError naming where it went wrong; screens read
-// must encode into streams that paint them again.
+// must encode into streams that paint them again, both as the screen tool
+// reads them and as the programs paint them over a screen already shown.
 #include <cstdint>
 #include <string>
 
 #include "../tools/scrtool/screen_source.cpp"
 #include "../tools/scrtool/screen_stream.cpp"
 #include "fuzz_support.h"
+#include "platform/screen.h"
+#include "toolkit/screen_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavo;
@@ -21,8 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool storable = true;
     for (const scr::ScreenCell& c : s.cells) storable = storable && (!c.painted || scr::paintable(c));
     if (!storable) continue;
-    scr::ScreenCells again = scr::decodeScreen(scr::encodeScreen(s.cells));
+    std::vector<uint8_t> stream = scr::encodeScreen(s.cells);
+    scr::ScreenCells again = scr::decodeScreen(stream);
     if (again != s.cells) fuzz::fail("screen " + s.name + " does not paint again from its stream");
+
+    std::array<Cell, kScreenCells> shown;
+    for (int i = 0; i < kScreenCells; ++i) shown[static_cast<size_t>(i)] = Cell{static_cast<uint8_t>('a' + i % 26), 0x02};
+    const std::array<Cell, kScreenCells> before = shown;
+    tavo::decodeScreen(stream, 0, shown, false);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const scr::ScreenCell& c = s.cells[i];
+      Cell expected = c.painted ? Cell{c.ch, c.attr} : before[i];
+      if (!(shown[i] == expected)) fuzz::fail("screen " + s.name + ": the program paints cell " + std::to_string(i) + " otherwise");
+    }
   }
   return 0;
 }

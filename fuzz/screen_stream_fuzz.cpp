@@ -55,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Cells again = patterned();
     decodeScreen(encoded, 0, again, false);
     if (again != whole) fuzz::fail("an encoded screen does not paint the same cells");
+    // The screen tool reads the programs' stream as the same painted cells.
+    scr::ScreenCells tool = scr::decodeScreen(encoded);
+    for (size_t i = 0; i < tool.size(); ++i)
+      if (!tool[i].painted || tool[i].ch != whole[i].ch || tool[i].attr != whole[i].attr)
+        fuzz::fail("the screen tool reads cell " + std::to_string(i) + " of an encoded screen otherwise");
   }
 
   // The screen tool's reader of the same stream and of a library directory.
