@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <regex>
+#include <thread>
 
 #include "e2e/flap_fixture.h"
 
@@ -189,21 +190,107 @@ TEST_F(SchemeTest, ColourByDefaultMonochromeWithMonoOrWithoutColours) {
   }
 }
 
-using SignalTest = FlapTest;
+// A signal that ends the program gives the terminal back first; the
+// launcher's /bin/sh may then name the signal on a line of its own.
+struct SignalCase {
+  int signal;
+  const char* name;
+  std::string shellSays;
+};
 
-TEST_F(SignalTest, TermSignalGivesTheTerminalBack) {
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SignalTest : public FlapTest, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalTest, GivesTheTerminalBack) {
   start();
   waitMenuBar();
   s_.sendKey("F1");  // an open pulldown: saved windows, cursor hidden
   ASSERT_TRUE(s_.waitFor("Trip Profiles")) << s_.text();
   const auto pid = s_.programPid();
   ASSERT_TRUE(pid.has_value());
-  ASSERT_EQ(kill(*pid, SIGTERM), 0);
+  ASSERT_EQ(kill(*pid, GetParam().signal), 0);
   const auto status = s_.waitExit();
   ASSERT_TRUE(status.has_value()) << s_.text();
-  EXPECT_NE(*status, 0);
-  // /bin/sh reports a foreground program ended by SIGTERM as "Terminated".
-  expectTerminalGivenBack({"Terminated"});
+  EXPECT_EQ(*status, 128 + GetParam().signal);
+  expectTerminalGivenBack({GetParam().shellSays});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         testing::Values(SignalCase{SIGTERM, "SIGTERM", "Terminated"},
+                                         SignalCase{SIGINT, "SIGINT", ""},
+                                         SignalCase{SIGHUP, "SIGHUP", "Hangup"}),
+                         [](const testing::TestParamInfo<SignalCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+// Closing the terminal (the tmux server goes away) ends the program rather
+// than leaving it behind without a terminal.
+using HangupTest = FlapTest;
+
+TEST_F(HangupTest, ClosedTerminalEndsTheProgram) {
+  start();
+  waitMenuBar();
+  const auto pid = s_.programPid();
+  ASSERT_TRUE(pid.has_value());
+  s_.endServer();
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = kill(*pid, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_TRUE(gone) << "tavoflap (pid " << *pid << ") still runs without its terminal";
+}
+
+using InputTest = FlapTest;
+
+// A burst of keys loses none: 51 Downs in one write from item 1 of a
+// two-item menu end on item 2, "Execute DOS Command".
+TEST_F(InputTest, BurstOfKeysLosesNone) {
+  start();
+  waitMenuBar();
+  s_.sendKey("F3");
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  s_.sendKeys(std::vector<std::string>(51, "Down"));
+  s_.sendKey("Enter");
+  EXPECT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+}
+
+// Text pasted into the terminal arrives as typed characters, not as keys:
+// its Enter-free text goes into the field and nothing else happens.
+TEST_F(InputTest, PastedTextIsTyped) {
+  start();
+  waitMenuBar();
+  s_.sendKey("M-s");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  s_.paste("echo pasted > q.txt");
+  ASSERT_TRUE(s_.waitFor("echo pasted > q.txt")) << s_.text();
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("return to TAVO")) << s_.text();
+  EXPECT_EQ(s_.readFile("q.txt"), "pasted\n");
+  s_.sendKey("Enter");
+  waitMenuBar();
+}
+
+// A resize to another size that still holds the screen repaints it whole.
+TEST_F(InputTest, ResizeWithAMenuOpenRepaints) {
+  start();
+  waitMenuBar();
+  s_.sendKey("F2");
+  ASSERT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+  const auto before = rowsWithoutClock(s_, 2, 25);
+  s_.resize(100, 30);
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) {
+    auto now = rowsWithoutClock(s_, 2, 25);
+    for (size_t i = 0; i < now.size(); ++i) now[i] = now[i].substr(0, before[i].size());
+    return now == before;
+  })) << s_.text();
+  s_.sendKey("Down");
+  EXPECT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+  s_.sendKey("Enter");
+  EXPECT_EQ(s_.waitExit(milliseconds(0)), std::nullopt);
 }
 
 using RecordPlayTest = FlapTest;

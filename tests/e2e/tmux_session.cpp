@@ -361,6 +361,16 @@ void TmuxSession::resize(int width, int height) {
        " >/dev/null 2>&1");
 }
 
+void TmuxSession::paste(const std::string& text) {
+  tmux("set-buffer -b e2e -- " + shellQuote(text));
+  tmux("paste-buffer -p -d -b e2e -t e2e");
+}
+
+void TmuxSession::endServer() {
+  if (started_) tmux("kill-server >/dev/null 2>&1");
+  started_ = false;
+}
+
 std::string TmuxSession::terminalModes() {
   return display(
       "cursor=#{cursor_flag} alternate=#{alternate_on} keypad=#{keypad_flag} "

@@ -135,6 +135,12 @@ class TmuxSession {
   // A tmux format evaluated for the pane (display-message -p).
   std::string display(const std::string& format);
   void resize(int width, int height);
+  // Puts the text into a tmux buffer and pastes it into the pane as a
+  // bracketed paste when the program asked for that mode (paste-buffer -p).
+  void paste(const std::string& text);
+  // Ends the tmux server now, as closing the terminal window does: the
+  // program gets a hangup.
+  void endServer();
 
   // What the pane's terminal modes are now, as one text for comparing the
   // terminal after the program with a fresh one: cursor shown, alternate
