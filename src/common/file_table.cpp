@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -438,6 +439,36 @@ void FileTable::putRecord(int number, int32_t record, const uint8_t* buffer) {
   int64_t pos = static_cast<int64_t>(record - 1) * e.recordLength;
   if (!pwriteAll(e.fd, buffer, static_cast<size_t>(e.recordLength), pos))
     throw FileError(errorForErrno(errno), errno, e.name, number);
+}
+
+RecordMapping::RecordMapping(RecordMapping&& other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+RecordMapping& RecordMapping::operator=(RecordMapping&& other) noexcept {
+  if (this != &other) {
+    if (data_) ::munmap(data_, size_);
+    data_ = other.data_;
+    size_ = other.size_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+RecordMapping::~RecordMapping() {
+  if (data_) ::munmap(data_, size_);
+}
+
+RecordMapping FileTable::mapRecords(int number, size_t size) {
+  Entry& e = entry(number);
+  if (e.mode != FileMode::Random || e.fd < 0 || size == 0) return {};
+  struct stat st;
+  if (::fstat(e.fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < size) return {};
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, e.fd, 0);
+  if (p == MAP_FAILED) return {};
+  return RecordMapping(static_cast<uint8_t*>(p), size);
 }
 
 int32_t FileTable::recordCount(int number) {

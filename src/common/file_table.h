@@ -78,6 +78,29 @@ class FileError : public std::runtime_error {
 };
 
 enum class FileMode { Random, Input, Output, Append, Binary };
+
+// A writable shared mapping of the first bytes of an open record file. What is
+// written through it is in the file at once, as with putRecord, so a program
+// stopped at any moment leaves the file as far as it had written it; the
+// mapping ends with the object (the file may be closed before). Empty when the
+// file is shorter than asked, read-only, or cannot be mapped.
+class RecordMapping {
+ public:
+  RecordMapping() = default;
+  RecordMapping(uint8_t* data, size_t size) : data_(data), size_(size) {}
+  RecordMapping(RecordMapping&& other) noexcept;
+  RecordMapping& operator=(RecordMapping&& other) noexcept;
+  RecordMapping(const RecordMapping&) = delete;
+  RecordMapping& operator=(const RecordMapping&) = delete;
+  ~RecordMapping();
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return data_ == nullptr; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
 enum class Share { Exclusive, Shared };
 
 class FileTable {
@@ -107,6 +130,9 @@ class FileTable {
   void getRecord(int number, int32_t record, uint8_t* buffer);
   std::vector<uint8_t> getRecord(int number, int32_t record);
   void putRecord(int number, int32_t record, const uint8_t* buffer);
+  // The first size bytes of a record file, mapped for reading and writing in
+  // place (the disk sort); empty when that cannot be done.
+  RecordMapping mapRecords(int number, size_t size);
   // Records in the file, a short last record counted.
   int32_t recordCount(int number);
 

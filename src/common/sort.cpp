@@ -25,24 +25,33 @@ void pleaseWait(PromptIo& io) {
 using Key = std::vector<uint8_t>;
 
 // The on-disk sort's view of the file: keys and swaps by record number.
-// Key reads go through a small cache of file blocks, since the partition
-// walks the file from both ends one record at a time; swaps write through to
-// the file at once and into any cached block they touch, so the file is
-// complete and current after every swap.
+// The records are worked on in place through a shared mapping of the file,
+// so that every swap is in the file the moment it is made, without a read
+// or write call per record. Where the file cannot be mapped (shorter than
+// count records, or read-only), key reads go through a small cache of file
+// blocks, since the partition walks the file from both ends one record at a
+// time, and swaps write through to the file and into any cached block.
 class DiskRecords {
  public:
-  DiskRecords(SortContext& sc, int fileNumber, int recordLength, int keyPosition, int keyLength)
+  DiskRecords(SortContext& sc, int fileNumber, int32_t count, int recordLength, int keyPosition,
+              int keyLength)
       : sc_(sc),
         file_(fileNumber),
         recordLength_(recordLength),
         keyPosition_(keyPosition),
         keyLength_(keyLength),
         a_(static_cast<size_t>(recordLength)),
-        b_(static_cast<size_t>(recordLength)) {}
+        b_(static_cast<size_t>(recordLength)) {
+    if (count > 0) map_ = sc.files.mapRecords(fileNumber, static_cast<size_t>(count) * a_.size());
+  }
 
   Key key(int32_t record) {
     Key k(static_cast<size_t>(keyLength_));
     int64_t pos = static_cast<int64_t>(record - 1) * recordLength_ + (keyPosition_ - 1);
+    if (!map_.empty()) {
+      std::memcpy(k.data(), map_.data() + pos, k.size());
+      return k;
+    }
     int64_t block = pos / kBlockSize;
     if ((pos + keyLength_ - 1) / kBlockSize == block) {
       const Block& b = cached(block);
@@ -58,12 +67,20 @@ class DiskRecords {
   }
 
   void swap(int32_t r1, int32_t r2) {
-    sc_.files.getRecord(file_, r1, a_.data());
-    sc_.files.getRecord(file_, r2, b_.data());
-    sc_.files.putRecord(file_, r1, b_.data());
-    sc_.files.putRecord(file_, r2, a_.data());
-    updateCache(r1, b_);
-    updateCache(r2, a_);
+    if (!map_.empty()) {
+      uint8_t* p1 = map_.data() + static_cast<size_t>(r1 - 1) * a_.size();
+      uint8_t* p2 = map_.data() + static_cast<size_t>(r2 - 1) * a_.size();
+      std::memcpy(a_.data(), p1, a_.size());
+      std::memcpy(p1, p2, a_.size());
+      std::memcpy(p2, a_.data(), a_.size());
+    } else {
+      sc_.files.getRecord(file_, r1, a_.data());
+      sc_.files.getRecord(file_, r2, b_.data());
+      sc_.files.putRecord(file_, r1, b_.data());
+      sc_.files.putRecord(file_, r2, a_.data());
+      updateCache(r1, b_);
+      updateCache(r2, a_);
+    }
     ++swaps_;
     if (swaps_ % 10 == 0) {
       writeAt(sc_.io.screen(), 25, 58, sc_.io.colour(1), numText(swaps_));
@@ -116,6 +133,7 @@ class DiskRecords {
   int keyLength_;
   Key a_, b_;
   long swaps_ = 0;
+  RecordMapping map_;
   std::vector<Block> cache_;
   size_t next_ = 0;
 };
@@ -230,7 +248,7 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
           "QUIKSORT: (Disk File Sort in Progress)  SWAPS COMPLETED:          (ESC TO ABORT)");
   io.present();
   bool descending = keyLength < 0;
-  DiskRecords recs(sc, fileNumber, recordLength, keyPosition, descending ? -keyLength : keyLength);
+  DiskRecords recs(sc, fileNumber, count, recordLength, keyPosition, descending ? -keyLength : keyLength);
   if (count < 2) return descending ? -1 : 0;
   if (descending) return descendingDiskSort(sc, recs, count);
 

@@ -153,6 +153,22 @@ TEST(QuickSort, HundredThousandRecordsOnDisk) {
   EXPECT_NE(f.s.row(25).substr(57, 10).find_first_not_of(' '), std::string::npos);  // swap count shown
 }
 
+// A file whose last record is cut short cannot be worked on in place; it is
+// sorted through record reads and writes, the missing bytes reading as zeros.
+TEST(QuickSort, ShortLastRecordIsSortedThroughTheFile) {
+  TempDir dir;
+  std::string data = makeRecords(randomKeys(2000, 4, 7, 26), 10, 1);
+  data.resize(data.size() - 3);
+  SortFixture f(0);
+  writeFile("TEMP.EXT", data);
+  f.s.files.open(4, "TEMP.EXT", FileMode::Random, 10);
+  EXPECT_EQ(QSORT(f.sc, 4, 2000, 10, 1, 4), 0);
+  f.s.files.close(4);
+  std::string after = readFile("TEMP.EXT");
+  data.append(after.size() - data.size(), '\0');
+  expectSortedPermutation(data, after, 10, 1, 4);
+}
+
 TEST(QuickSort, EscStopsWithEveryRecordStillThere) {
   TempDir dir;
   std::string data = makeRecords(randomKeys(3000, 4, 5), 10, 1);
