@@ -46,6 +46,7 @@ class Run {
   // The takeoff weight of the previous computation of this call (trip
   // profile), and the landing weight each aircraft needs at the end of the
   // previous leg to carry the fuel of the following one, per pass.
+  int legs_ = 0;  // the legs count, within the table
   float lastTakeoffWeight_ = 0;
   std::array<std::array<float, 2>, kMaxAircraft> requiredLanding_{};
 
@@ -178,7 +179,7 @@ class Computation {
     L_ = zfw_ + ac_.reserveFuel;
     // A following leg that could not be computed leaves no landing weight
     // to carry fuel for: the leg is then planned without tankering.
-    if (leg_.tankerFuel == "Y" && k_ != run_.trip_.legsCount && current > 0 && stored > 0) L_ = stored;
+    if (leg_.tankerFuel == "Y" && k_ != run_.legs_ && current > 0 && stored > 0) L_ = stored;
     stored = 0;  // set again by this computation when it completes
   }
 
@@ -495,8 +496,8 @@ class Computation {
 
 FlapanalOutcome Run::run() {
   sink_.showLine("CALCULATIONS BEGINNING AT " + opt_.timeOfDay + ".  PLEASE WAIT...");
-  int legs = std::clamp(trip_.legsCount, 0, kMaxLegs);
-  trip_.legsCount = legs;
+  legs_ = std::clamp(trip_.legsCount, 0, kMaxLegs);
+  const int legs = legs_;
   // The aircraft list ends at the first "END" or after the fifth aircraft.
   int count = 1;
   while (count < kMaxAircraft && trip_.aircraft[count].name != "END" &&

@@ -578,5 +578,46 @@ TEST(Flapanal, BadInputEndsTheLegWithAMessage) {
   }
 }
 
+// Garbage in the tables never crashes or hangs the computation: every leg
+// and aircraft still gets its records, whatever their contents.
+TEST(Flapanal, GarbageInputStillWritesEveryRecord) {
+  PerformanceData file = testing::tripAircraft();
+  std::vector<std::function<void(TripLeg&, AircraftEntry&)>> changes = {
+      [](TripLeg& l, AircraftEntry&) { l.flightLevel = NAN; },
+      [](TripLeg& l, AircraftEntry&) { l.flightLevel = 1e30f; },
+      [](TripLeg& l, AircraftEntry&) { l.flightLevel = -50; },
+      [](TripLeg& l, AircraftEntry&) { l.passengers = NAN; },
+      [](TripLeg& l, AircraftEntry&) { l.windsAloft = -1e6f; },
+      [](TripLeg& l, AircraftEntry&) { l.distance = -500; },
+      [](TripLeg& l, AircraftEntry&) { l.distance = 1e9f; },
+      [](TripLeg& l, AircraftEntry&) { l.isaTemperature = NAN; },
+      [](TripLeg& l, AircraftEntry&) { l.fieldElevation = -32768; },
+      [](TripLeg&, AircraftEntry& a) { a.maxTakeoffWeight = 1e30f; },
+      [](TripLeg&, AircraftEntry& a) { a.fuelFactor = 0; },
+      [](TripLeg&, AircraftEntry& a) { a.selectedFlap = -30; },
+  };
+  for (char mode : {'C', 'M'}) {
+    for (size_t n = 0; n < changes.size(); ++n) {
+      Profile r;
+      TripLeg l = makeLeg("KAAA", "KBBB", 800, 330);
+      AircraftEntry a = makeAircraft("N1", file);
+      changes[n](l, a);
+      r.add(l);
+      r.add(a);
+      r.run(mode);
+      ASSERT_GE(r.records.size(), 2u) << mode << n;
+      EXPECT_TRUE(std::holds_alternative<AircraftResult>(r.records.front())) << mode << n;
+      EXPECT_TRUE(std::holds_alternative<LegResult>(r.records.back())) << mode << n;
+    }
+  }
+  // A legs count beyond the table is taken as the table's 20 legs.
+  Profile r;
+  for (int k = 0; k < kMaxLegs; ++k) r.add(makeLeg("KAAA", "KBBB", 800, 330));
+  r.add(makeAircraft("N1", file));
+  r.trip.legsCount = 400;
+  r.run();
+  EXPECT_EQ(r.records.size(), 40u);
+}
+
 }  // namespace
 }  // namespace tavo
