@@ -86,6 +86,8 @@ void openCrewTable(Context& ctx, TableSlots& slots, int tableNumber, int fileNum
 
 void closeTable(Context& ctx, TableSlot& slot) {
   ctx.files.close(slot.fileNumber);
+  slot.fileNumber = 0;  // the slot holds no table now: form look-ups pass it by
+  clearKeyList(slot);
   slot.keyList.clear();
 }
 

@@ -106,6 +106,7 @@ void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumbe
 // The crew program's table number 1-6 of its definition list.
 void openCrewTable(Context& ctx, TableSlots& slots, int tableNumber, int fileNumber, int slot,
                    int indexFileNumber);
+// Closes the data file; the slot then holds no table (file number 0).
 void closeTable(Context& ctx, TableSlot& slot);
 
 // Reads record r of the table (record length bytes).

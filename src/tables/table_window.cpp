@@ -214,8 +214,11 @@ bool checkCoordinate(std::string& text, bool longitude) {
   std::string out = std::string(1, h) + std::string(7 - r.size(), ' ') + r;
   double v = textValue(out.substr(1));
   if (v < 1 || v > (longitude ? 18999 : 9999)) return false;
-  // Only digits, blanks and one point may follow the hemisphere letter.
-  if (out.substr(1).find_first_not_of(" 0123456789.") != std::string::npos) return false;
+  // Only digits, blanks and one point may follow the hemisphere letter: a
+  // second letter or point would be stored and later read as another position.
+  const std::string number = out.substr(1);
+  if (number.find_first_not_of(" 0123456789.") != std::string::npos) return false;
+  if (std::count(number.begin(), number.end(), '.') > 1) return false;
   text = out;
   return true;
 }

@@ -2,7 +2,10 @@
 // small airport table.
 #include "tables/table_window.h"
 
+#include <algorithm>
+
 #include "common/file_table.h"
+#include "engine/coordinates.h"
 #include "table_fixture.h"
 #include "tables/aircraft.h"
 
@@ -245,15 +248,48 @@ TEST(TableEntryFormat, PromptCodesAndCoordinates) {
                         {"", false, nullptr},          {"N0", false, nullptr},
                         {"W8852", true, "W 8852.0"},   {"W122221", true, "W12222.1"},
                         {"E3950.", true, "E 3950.0"},  {"N8852", true, nullptr},
-                        {"W19000", true, nullptr},     {"N39A0", false, nullptr}};
+                        {"W19000", true, nullptr},     {"N39A0", false, nullptr},
+                        {"W12222", true, "W12222.0"},  {"W 8852.1", true, "W 8852.1"},
+                        {"N 39.5.1", false, nullptr},  {"W 88.5.1", true, nullptr}};
   for (const Case& c : cases) {
     std::string text = c.typed;
     bool ok = checkCoordinate(text, c.longitude);
     EXPECT_EQ(ok, c.stored != nullptr) << c.typed;
-    if (ok && c.stored) {
-      EXPECT_EQ(text, c.stored) << c.typed;
+    EXPECT_EQ(text, c.stored ? c.stored : c.typed) << c.typed;
+  }
+}
+
+// The editor's coordinate check gives what the flight engine's check gives on
+// every text of digits, blanks and points after a hemisphere letter (or a
+// blank) of up to 8 characters; a second point is refused by the editor alone.
+TEST(TableEntryFormat, CoordinateCheckAgreesWithTheEngine) {
+  const std::string tail = " 0159.";
+  int compared = 0;
+  for (bool longitude : {false, true}) {
+    const std::string letters = longitude ? "EW " : "NS ";
+    for (char h : letters) {
+      std::vector<std::string> texts{std::string(1, h)};
+      for (size_t from = 0; from < texts.size(); ++from) {
+        if (texts[from].size() == 7) continue;
+        for (char c : tail) texts.push_back(texts[from] + c);
+      }
+      for (const std::string& typed : texts) {
+        std::string ours = typed, engines = typed;
+        const bool ok = checkCoordinate(ours, longitude);
+        const bool engineRefused = longitude ? LONCHECK(engines) : LATCHECK(engines);
+        if (std::count(typed.begin(), typed.end(), '.') > 1) {
+          EXPECT_FALSE(ok) << typed;
+          continue;
+        }
+        ASSERT_EQ(ok, !engineRefused) << "[" << typed << "] longitude " << longitude;
+        if (ok) {
+          ASSERT_EQ(ours, engines) << "[" << typed << "]";
+        }
+        ++compared;
+      }
     }
   }
+  EXPECT_GT(compared, 100000);
 }
 
 }  // namespace
@@ -380,6 +416,12 @@ TEST_F(TableWindowTest, FormLookupFieldUsesTheTableInItsSlot) {
   EXPECT_EQ(ft[2].value, "KORD");
   EXPECT_EQ(screenRow(3).substr(15, 10), "BOSTON    ");
   EXPECT_EQ(screenRow(5).substr(15, 10), "CHICAGO   ");
+
+  // A closed table no longer answers look-ups: the code is not found (and
+  // the closed data file is not read).
+  closeTable(ctx, slots[1]);
+  EXPECT_EQ(ctx.fields.lookups.tableName(1), "");
+  EXPECT_EQ(ctx.fields.lookups.find(ctx, 1, "KBOS").status, 0);
 }
 
 }  // namespace
