@@ -1,75 +1,38 @@
 #include "screen_stream.h"
 
+#include <array>
 #include <cctype>
+#include <span>
 
 #include "platform/bytes.h"
+#include "toolkit/screen_file.h"
 
 namespace tavo::scr {
 
-namespace {
-
-uint16_t cellWord(const ScreenCell& c) {
-  if (!c.painted) return kTransparentWord;
-  return static_cast<uint16_t>(c.ch | (c.attr << 8));
-}
-
-void putWord(std::vector<uint8_t>& out, uint16_t w) {
-  out.push_back(static_cast<uint8_t>(w & 0xFF));
-  out.push_back(static_cast<uint8_t>(w >> 8));
-}
-
-}  // namespace
-
 std::vector<uint8_t> encodeScreen(const ScreenCells& cells) {
-  int last = kCells - 1;
-  while (last >= 0 && !cells[last].painted) --last;
-
-  std::vector<uint8_t> out;
-  int i = 0;
-  while (i <= last) {
-    uint16_t w = cellWord(cells[i]);
-    int n = 1;
-    while (i + n <= last && n < 0xFE && cellWord(cells[i + n]) == w) ++n;
-    bool markerLike = (w & 0xFF) == 0xFF;
-    if (n >= 3 || markerLike) {
-      putWord(out, static_cast<uint16_t>((n << 8) | 0xFF));
-      putWord(out, w);
-    } else {
-      for (int k = 0; k < n; ++k) putWord(out, w);
-    }
-    i += n;
+  // The programs' own encoder writes the stream; trailing transparent cells
+  // are left to the end word.
+  size_t used = kCells;
+  while (used > 0 && !cells[used - 1].painted) --used;
+  std::array<Cell, kCells> painted{};
+  std::array<bool, kCells> transparent{};
+  for (size_t i = 0; i < used; ++i) {
+    painted[i] = Cell{cells[i].ch, cells[i].attr};
+    transparent[i] = !cells[i].painted;
   }
-  putWord(out, kEndWord);
-  return out;
+  return tavo::encodeScreen(std::span(painted).first(used), std::span(transparent).first(used));
 }
 
 ScreenCells decodeScreen(const std::vector<uint8_t>& bytes, size_t start) {
+  // Decoded by the programs' own decoder onto cells that all hold the
+  // transparent cell's value: a painted cell can never hold it (that word
+  // means "skip"), so a cell that still does was not painted.
+  std::array<Cell, kScreenCells> screen;
+  screen.fill(Cell{0x01, 0x07});
+  tavo::decodeScreen(bytes, start, screen, false);
   ScreenCells cells{};
-  size_t pos = start;
-  int cell = 0;
-  auto next = [&](uint16_t& w) {
-    if (pos + 2 > bytes.size()) return false;
-    w = getUint16(&bytes[pos]);
-    pos += 2;
-    return true;
-  };
-  auto paint = [&](uint16_t w) {
-    if (w != kTransparentWord)
-      cells[cell] = ScreenCell{true, static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8)};
-    ++cell;
-  };
-  uint16_t w;
-  while (cell < kCells && next(w)) {
-    if (w == kEndWord) break;
-    if ((w & 0xFF) == 0xFF) {
-      int n = w >> 8;
-      uint16_t c;
-      if (!next(c)) break;
-      for (int k = 0; k < n && cell < kCells; ++k) paint(c);
-    } else {
-      paint(w);
-    }
-  }
+  for (int i = 0; i < kCells; ++i)
+    if (screen[i] != Cell{0x01, 0x07}) cells[i] = ScreenCell{true, screen[i].ch, screen[i].attr};
   return cells;
 }
 
@@ -100,7 +63,7 @@ std::vector<uint8_t> buildLibrary(const std::vector<LibraryEntry>& entries) {
 std::optional<std::vector<LibraryDirectoryEntry>> readLibraryDirectory(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 16) return std::nullopt;
   int32_t n = getInt32(&bytes[12]);
-  if (n < 0 || static_cast<uint64_t>(n + 1) * 16 > bytes.size()) return std::nullopt;
+  if (n < 0 || (static_cast<uint64_t>(n) + 1) * 16 > bytes.size()) return std::nullopt;
   std::vector<LibraryDirectoryEntry> dir;
   for (int32_t i = 0; i < n; ++i) {
     const uint8_t* rec = &bytes[16 * (i + 1)];

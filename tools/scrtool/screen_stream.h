@@ -16,14 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/screen_file.h"
+
 namespace tavo::scr {
 
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kCells = kRows * kCols;
 
-constexpr uint16_t kEndWord = 0xFFFF;
-constexpr uint16_t kTransparentWord = 0x0701;
+// The stream's marker words are the programs' own (toolkit/screen_file.h).
+constexpr uint16_t kEndWord = kScreenEndWord;
 
 struct ScreenCell {
   bool painted = false;
