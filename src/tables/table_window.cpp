@@ -248,6 +248,17 @@ std::string promptText(const TableSlot& slot, int h, const std::vector<std::stri
   return out;
 }
 
+// The first record from record `from` on whose key field is key, reading up
+// to the first empty record (the records past the end of the file read as
+// empty); 0 when none.
+int32_t scanForKey(Context& ctx, const TableSlot& slot, const std::string& key, int32_t from) {
+  for (int32_t r = std::max<int32_t>(1, from);; ++r) {
+    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+    if (emptyRecordByte(rec[0])) return 0;
+    if (slot.field(rec, slot.def.keyField) == key) return r;
+  }
+}
+
 // Whether a key already exists: the key-check hook, else a scan of the
 // records from 1 to the first empty one.
 bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
@@ -256,28 +267,25 @@ bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
   ctx.console.present(ctx.screen);
   KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(ctx, slot, key) : KeyCheck::kUndecided;
   if (c != KeyCheck::kUndecided) return c == KeyCheck::kFound;
-  for (int32_t r = 1;; ++r) {
-    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
-    if (emptyRecordByte(rec[0])) return false;
-    if (slot.field(rec, slot.def.keyField) == key) return true;
-  }
+  return scanForKey(ctx, slot, key, 1) != 0;
 }
 
 // The record holding key, looked for at r first (another workstation may have
 // moved it since the list was drawn); 0 when it is gone.
 int32_t relocate(Context& ctx, TableSlot& slot, int32_t r, const std::string& key) {
   if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == key) return r;
-  int32_t n = tableCount(ctx, slot);
-  for (int32_t i = 1; i <= n; ++i)
-    if (slot.field(readRecord(ctx, slot, i), slot.def.keyField) == key) return i;
-  return 0;
+  return scanForKey(ctx, slot, key, 1);
+}
+
+// Where a record belongs by its sort field in the table as it is now.
+int32_t sortPlace(Context& ctx, const TableSlot& slot, const std::vector<uint8_t>& record) {
+  const FieldPlace& sp = slot.place(slot.def.sortField);
+  return BINSRCH(ctx.files, slot.fileNumber, slot.def.recordLength, sp.offset, sp.width,
+                 slot.field(record, slot.def.sortField), tableCount(ctx, slot));
 }
 
 int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
-  const FieldPlace& sp = slot.place(slot.def.sortField);
-  std::string sortText = slot.field(record, slot.def.sortField);
-  int32_t n = tableCount(ctx, slot);
-  int32_t p = BINSRCH(ctx.files, slot.fileNumber, slot.def.recordLength, sp.offset, sp.width, sortText, n);
+  const int32_t p = sortPlace(ctx, slot, record);
   MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, p, 1, ctx.files.workBuffer());
   writeRecord(ctx, slot, p, record);
   if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kAdd, p);
@@ -420,23 +428,13 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
       int32_t r = relocate(ctx, slot, current, oldKey);
       if (r == 0) {
         current = insertUnlocked(ctx, slot, rec);  // another workstation removed it meanwhile
-      } else if (d.options.find('S') != std::string::npos) {
+      } else if (d.options.find('S') != std::string::npos || sortPlace(ctx, slot, rec) == r) {
         writeRecord(ctx, slot, r, rec);
         if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
         current = r;
       } else {
-        const FieldPlace& sp = slot.place(d.sortField);
-        int32_t n = tableCount(ctx, slot);
-        int32_t p = BINSRCH(ctx.files, slot.fileNumber, d.recordLength, sp.offset, sp.width,
-                            slot.field(rec, d.sortField), n);
-        if (p == r) {
-          writeRecord(ctx, slot, r, rec);
-          if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
-          current = r;
-        } else {
-          removeUnlocked(ctx, slot, r);
-          current = insertUnlocked(ctx, slot, rec);
-        }
+        removeUnlocked(ctx, slot, r);
+        current = insertUnlocked(ctx, slot, rec);
       }
     } else {
       current = insertUnlocked(ctx, slot, rec);
@@ -476,14 +474,12 @@ void installFormLookups(Context& ctx, TableSlots& slots) {
     const std::string key = padTo(text, static_cast<size_t>(s->keyWidth()));
     // An indexed table finds the record through its key list first.
     int32_t first = s->def.indexed && !s->keyList.empty() ? INDEXFIND(c, *s, key) : 0;
-    for (int32_t r = first > 0 ? first : 1;; ++r) {
-      std::vector<uint8_t> rec = readRecord(c, *s, r);
-      if (emptyRecordByte(rec[0])) return answer;
-      if (s->field(rec, s->def.keyField) != key) continue;
-      answer.status = 1;
-      for (int h = 2; h <= s->def.lookupEcho; ++h) answer.echo += (h > 2 ? " " : "") + s->field(rec, h);
-      return answer;
-    }
+    int32_t r = first > 0 ? first : scanForKey(c, *s, key, 1);
+    if (r == 0) return answer;
+    std::vector<uint8_t> rec = readRecord(c, *s, r);
+    answer.status = 1;
+    for (int h = 2; h <= s->def.lookupEcho; ++h) answer.echo += (h > 2 ? " " : "") + s->field(rec, h);
+    return answer;
   };
   lk.window = [slotFor](Context& c, int digit, std::string& code) {
     TableSlot* s = slotFor(digit);
