@@ -19,6 +19,13 @@
 
 namespace tavo {
 
+// The printer control codes that hold until a codes file overrides them: form
+// feed, compressed print, normal width, bold on, bold off, underline on,
+// underline off.
+inline std::array<std::string, 7> defaultPrinterCodes() {
+  return {"\x0c", "\x0f", "\x12", "\033E", "\033F", "\033-1", "\033-0"};
+}
+
 struct Config {
   // BCLOCK.SYS, NETPRINT.SYS
   bool clockOn = true;
@@ -67,15 +74,7 @@ struct Config {
 
   // Printer control codes of the current printer (PRTCODES): form feed,
   // compressed print, normal width, bold on, bold off, underline on, underline off.
-  std::array<std::string, 7> printerCodes{"\x0c",
-                                          "\x0f",
-                                          "\x12",
-                                          "\x1b"
-                                          "E",
-                                          "\x1b"
-                                          "F",
-                                          "\x1b-1",
-                                          "\x1b-0"};
+  std::array<std::string, 7> printerCodes = defaultPrinterCodes();
 
   // Today's date, taken at start-up.
   CalendarDate today;

@@ -191,6 +191,14 @@ void closeNumber(OpenState& st) {
   guarded(st, false, [&] { st.oc.files.close(st.fileNumber); });
 }
 
+// The check opened the file random; a file asked for input or output is
+// opened again in its own mode.
+void reopenInMode(OpenState& st) {
+  if (st.mode == "R") return;
+  closeNumber(st);
+  openInMode(st);
+}
+
 }  // namespace
 
 void OPENFILE(OpenContext& oc, std::string_view modeIn, int fileNumber, std::string& name, int recordLength,
@@ -246,10 +254,7 @@ void OPENFILE(OpenContext& oc, std::string_view modeIn, int fileNumber, std::str
 
     if (st.tens == 1) {
       if (hasData) {
-        if (st.mode != "R") {
-          closeNumber(st);
-          openInMode(st);
-        }
+        reopenInMode(st);
         return;
       }
       TextScreen& s = io.screen();
@@ -273,10 +278,7 @@ void OPENFILE(OpenContext& oc, std::string_view modeIn, int fileNumber, std::str
 
     // Ask before overwriting.
     if (!hasData) {
-      if (st.mode != "R") {
-        closeNumber(st);
-        openInMode(st);
-      }
+      reopenInMode(st);
       return;
     }
     TextScreen& s = io.screen();
@@ -289,10 +291,7 @@ void OPENFILE(OpenContext& oc, std::string_view modeIn, int fileNumber, std::str
       driveStatus = "X";
       return;
     }
-    if (st.mode != "R") {
-      closeNumber(st);
-      openInMode(st);
-    }
+    reopenInMode(st);
     return;
   }
 }

@@ -10,16 +10,6 @@ namespace tavo {
 
 namespace {
 
-const std::array<std::string, 7> kDefaultCodes{"\x0c",
-                                               "\x0f",
-                                               "\x12",
-                                               "\x1b"
-                                               "E",
-                                               "\x1b"
-                                               "F",
-                                               "\x1b-1",
-                                               "\x1b-0"};
-
 bool isPrinterDeviceError(int code) {
   using namespace file_error;
   return code == kDeviceTimeout || code == kDeviceFault || code == kOutOfPaper || code == kDeviceIo ||
@@ -34,7 +24,7 @@ std::string printerCodesFileName(int printer) {
 
 void PRTCODES(OpenContext& oc, int fileNumber) {
   Config& config = oc.config;
-  config.printerCodes = kDefaultCodes;
+  config.printerCodes = defaultPrinterCodes();
   std::string name = printerCodesFileName(printerNumber(config.printerPort)), status;
   OPENFILE(oc, "R", fileNumber, name, 80, 4, status);
   int64_t records = oc.files.length(fileNumber) / 80;

@@ -122,6 +122,34 @@ TEST(OpenFile, OverwriteQuestion) {
   }
 }
 
+// A file whose first byte is character 0 still holds data: a must-exist open
+// for input finds it (and never deletes it), and an output open asks before
+// emptying it.
+TEST(OpenFile, FileStartingWithACharacterZeroHoldsData) {
+  TempDir dir;
+  const std::string data("\0\0records", 9);
+  {
+    Services s;
+    writeFile("ZERO.DAT", data);
+    std::string name = "ZERO.DAT", status;
+    OPENFILE(s.oc, "I", 2, name, 1, 10, status);
+    EXPECT_EQ(s.files.mode(2), FileMode::Input);
+    EXPECT_EQ(s.io.keysRead, 0);
+    s.files.close(2);
+    EXPECT_EQ(readFile("ZERO.DAT"), data);
+  }
+  {
+    Services s;
+    s.keys("N");
+    std::string name = "ZERO.DAT", status;
+    OPENFILE(s.oc, "O", 2, name, 1, 40, status);
+    EXPECT_EQ(status, "X");
+    EXPECT_EQ(s.io.keysRead, 1);
+    s.files.close(2);
+    EXPECT_EQ(readFile("ZERO.DAT"), data);
+  }
+}
+
 TEST(OpenFile, DeleteKinds) {
   TempDir dir;
   Services s;
