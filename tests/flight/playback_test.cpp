@@ -7,49 +7,36 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
 #include "toolkit/context.h"
+#include "toolkit/timed_console.h"
 
 namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A headless console on a simulated clock (waiting lets the clock run on),
-// with keys that arrive at set times; it keeps every distinct screen shown,
-// with the moment it was first shown.
-class LoggingConsole : public HeadlessConsole {
+// The timed console that keeps every distinct screen shown, with the time
+// waited when it was first shown; its keys arrive at times counted from the
+// start of the run.
+class LoggingConsole : public TimedConsole {
  public:
-  explicit LoggingConsole(FixedClock& clock) : clock_(clock) {}
+  explicit LoggingConsole(FixedClock& clock) : TimedConsole(clock, 3600.0) {}
 
-  void waitForInput(int timeoutMs) override {
-    clock_.advance(static_cast<float>(timeoutMs) / 1000.0f);
-    waited_ += timeoutMs / 1000.0;
-    if (waited_ > 3600) throw std::runtime_error("the program waits for a key nobody types");
-  }
-  KeyWord pollKey() override {
-    if (!timed_.empty() && clock_.secondsSinceMidnight() >= timed_.front().first) {
-      KeyWord k = timed_.front().second;
-      timed_.erase(timed_.begin());
-      return k;
-    }
-    return HeadlessConsole::pollKey();
-  }
   void present(const TextScreen& screen) override {
-    HeadlessConsole::present(screen);
+    TimedConsole::present(screen);
     std::string s = comparable();
     if (screens.empty() || screens.back() != s) {
       screens.push_back(s);
-      times.push_back(waited_);
+      times.push_back(waited());
     }
   }
   void keyAt(double afterStart, KeyWord key) {
-    timed_.emplace_back(start_ + static_cast<float>(afterStart), key);
+    TimedConsole::keyAt(start_ + static_cast<float>(afterStart), key);
   }
   void setStart(float t) { start_ = t; }
 
@@ -71,10 +58,7 @@ class LoggingConsole : public HeadlessConsole {
     return s;
   }
 
-  FixedClock& clock_;
-  std::vector<std::pair<float, KeyWord>> timed_;
   float start_ = 0;
-  double waited_ = 0;
 };
 
 struct ProgramRun {

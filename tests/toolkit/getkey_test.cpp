@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -15,45 +14,24 @@
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
 #include "toolkit/memory_status.h"
+#include "toolkit/timed_console.h"
 
 namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A headless console on a simulated clock: waiting for input lets the clock
-// run on by the time waited, and keys arrive at set times. It also notes the
-// screen the user saw at the moment each key was read.
-class TimedConsole : public HeadlessConsole {
+// The timed console that also notes the screen the user saw at the moment
+// each key was read.
+class KeyScreensConsole : public TimedConsole {
  public:
-  explicit TimedConsole(FixedClock& clock) : clock_(clock) {}
-
-  void waitForInput(int timeoutMs) override {
-    clock_.advance(static_cast<float>(timeoutMs) / 1000.0f);
-    waited_ += timeoutMs / 1000.0;
-    if (waited_ > 100000.0) throw std::runtime_error("a wait that never ends");
-  }
+  explicit KeyScreensConsole(FixedClock& clock) : TimedConsole(clock, 100000.0) {}
   KeyWord pollKey() override {
-    if (!timed_.empty() && clock_.secondsSinceMidnight() >= timed_.front().first) {
-      KeyWord k = timed_.front().second;
-      timed_.erase(timed_.begin());
-      screensAtKey.push_back(text());
-      return k;
-    }
-    KeyWord k = HeadlessConsole::pollKey();
+    KeyWord k = TimedConsole::pollKey();
     if (k != 0) screensAtKey.push_back(text());
     return k;
   }
-  // A key that arrives once the clock has reached the given time.
-  void keyAt(float seconds, KeyWord key) { timed_.emplace_back(seconds, key); }
-  double waited() const { return waited_; }
-
   std::vector<std::string> screensAtKey;
-
- private:
-  FixedClock& clock_;
-  std::vector<std::pair<float, KeyWord>> timed_;
-  double waited_ = 0;
 };
 
 constexpr KeyWord kA = 0x1E61, kB = 0x3062, kC = 0x2E63, kD = 0x2064, kZ = 0x2C7A;
@@ -78,7 +56,7 @@ class KeyLayerTest : public testing::Test {
 
   struct Run {
     FixedClock clock{{1989, 12, 31}, 9 * 3600.0f};
-    TimedConsole console{clock};
+    KeyScreensConsole console{clock};
     Context ctx{console, clock};
   };
 
