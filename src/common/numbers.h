@@ -12,6 +12,7 @@
 //     "_" for a literal character).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,9 +27,12 @@ namespace tavo {
 // " INF" / "-INF" so that a bad value shows instead of crashing.
 std::string numText(float value);
 std::string numText(double value);
-std::string numText(int value);
-std::string numText(long value);
 std::string numText(long long value);
+// Every other integer type (int16_t, int, size_t, ...) as a long long.
+template <std::integral T>
+requires(!std::same_as<T, long long> && !std::same_as<T, bool>) std::string numText(T value) {
+  return numText(static_cast<long long>(value));
+}
 
 // Text to number: the leading numeric part (optional sign, digits, ".",
 // digits, exponent "E" or "D" with optional sign and digits; "&H" hex and

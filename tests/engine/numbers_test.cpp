@@ -39,6 +39,8 @@ TEST(NumText, SingleAndDoubleDifferInDigitsOnly) {
   EXPECT_EQ(numText(0.1), " .1");
   EXPECT_EQ(numText(-17), "-17");
   EXPECT_EQ(numText(0), " 0");
+  EXPECT_EQ(numText(int16_t{-32768}), "-32768");
+  EXPECT_EQ(numText(size_t{7}), " 7");
   EXPECT_EQ(numText(1e20f).find('e'), std::string::npos);
   EXPECT_EQ(numText(std::numeric_limits<float>::quiet_NaN()), " NaN");
 }
