@@ -42,6 +42,17 @@ inline std::string companyFile(const std::string& name, bool network) {
   return rec;
 }
 
+// Whether a text is the menu-bar clock: "MM/DD/YY HH:MM:SS".
+inline bool isClock(const std::string& t) {
+  static const char kForm[] = "99/99/99 99:99:99";
+  if (t.size() != sizeof kForm - 1) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const bool digit = t[i] >= '0' && t[i] <= '9';
+    if (kForm[i] == '9' ? !digit : t[i] != kForm[i]) return false;
+  }
+  return true;
+}
+
 // The terminal modes of a pane whose program never touched them: a shell
 // left on a fresh pane after a program that does nothing.
 inline std::string freshTerminalModes() {

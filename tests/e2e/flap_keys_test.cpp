@@ -4,15 +4,12 @@
 #include <signal.h>
 
 #include <cstring>
-#include <regex>
 #include <thread>
 
 #include "e2e/flap_fixture.h"
 
 namespace tavo::e2e {
 namespace {
-
-const std::regex kClock(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d)");
 
 // Waits for the menu bar and takes the title box down with a key that does
 // nothing else on the bar, so that the screen stays as it is.
@@ -58,14 +55,13 @@ TEST_F(ServiceKeyTest, CtrlHomeShowsTheStatusWindowUntilAKey) {
 TEST_F(ServiceKeyTest, AltOHidesAndShowsTheClock) {
   start();
   waitMenuBar();
-  ASSERT_TRUE(std::regex_match(s_.at(1, 62, 17), kClock)) << s_.row(1);
+  ASSERT_TRUE(isClock(s_.at(1, 62, 17))) << s_.row(1);
   s_.sendKey("M-o");
   // Off: the frame line that the clock covered is back.
   ASSERT_TRUE(s_.waitUntil([&](const auto&) { return s_.at(1, 62, 17) == "─────────────────"; }))
       << "the clock stays: " << s_.row(1);
   s_.sendKey("M-o");
-  EXPECT_TRUE(s_.waitUntil([&](const auto&) { return std::regex_match(s_.at(1, 62, 17), kClock); }))
-      << s_.row(1);
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) { return isClock(s_.at(1, 62, 17)); })) << s_.row(1);
 }
 
 TEST_F(ServiceKeyTest, AltSRunsADosCommandInTheDataFolder) {
@@ -167,7 +163,7 @@ TEST_F(SchemeTest, ColourByDefaultMonochromeWithMonoOrWithoutColours) {
     o.args = c.args;
     ASSERT_TRUE(s.start(program_, o)) << s.error();
     ASSERT_TRUE(s.waitFor("Network Status:")) << s.text();
-    ASSERT_TRUE(s.waitUntil([&](const auto&) { return std::regex_match(s.at(1, 62, 17), kClock); }));
+    ASSERT_TRUE(s.waitUntil([&](const auto&) { return isClock(s.at(1, 62, 17)); }));
     const auto cells = s.cells();
     const StyledCell frame = cells[0][0], clock = cells[0][61], label = cells[19][39], value = cells[19][55];
     if (c.mono) {
@@ -330,6 +326,17 @@ std::string recordDemo(TmuxSession& s, const fs::path& program) {
   return s.readFile("DEMO.DMO").value_or("");
 }
 
+// After Ctrl-End: "?" (a help page on the bar and in a pulldown alike)
+// brings up a page that stays, because no played key comes to take it down.
+void expectKeyboardHasTheProgram(TmuxSession& play) {
+  play.sendKey("?");
+  ASSERT_TRUE(play.waitFor("USING THE TAVO PULLDOWN MENUS")) << play.text();
+  play.waitUntil([](const auto&) { return false; }, milliseconds(2500));  // longer than any recorded pause
+  EXPECT_NE(play.text().find("USING THE TAVO PULLDOWN MENUS"), std::string::npos)
+      << "a played key took the page down:\n"
+      << play.text();
+}
+
 TEST_F(RecordPlayTest, RecordedKeysPlayBackWithTheirPauses) {
   const std::string demo = recordDemo(s_, program_);
   ASSERT_EQ(demo.size(), 3u * 30) << "three keys in 30-byte records";
@@ -363,11 +370,9 @@ TEST_F(RecordPlayTest, CtrlEndHandsPlaybackBackToTheKeyboard) {
   ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
   ASSERT_TRUE(play.waitFor("Airport Database")) << play.text();
   play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
+  expectKeyboardHasTheProgram(play);
   // The last Esc, which would end the program, is never played.
-  EXPECT_EQ(play.waitExit(milliseconds(3000)), std::nullopt) << play.text();
-  // The keyboard has the program: Tab moves to the next menu.
-  play.sendKey("Tab");
-  EXPECT_TRUE(play.waitFor("Execute DOS Command")) << play.text();
+  EXPECT_EQ(play.waitExit(milliseconds(0)), std::nullopt) << play.text();
 }
 
 // /PLAY=file /CONT: records 1 ... N-1 over and over (the last Esc, which
@@ -387,8 +392,7 @@ TEST_F(RecordPlayTest, NamedKeyFileLoopsWithCont) {
   EXPECT_EQ(play.waitExit(milliseconds(0)), std::nullopt);
   EXPECT_FALSE(play.exists("DEMO.DMO"));
   play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
-  play.sendKey("F3");
-  EXPECT_TRUE(play.waitFor("Execute DOS Command")) << play.text();
+  expectKeyboardHasTheProgram(play);
 }
 
 // A DOS command in a recorded session: the key that answers the prompt after

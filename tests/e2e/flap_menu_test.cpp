@@ -1,6 +1,5 @@
 // tavoflap on a terminal: the first screen, the help-library warning, the
 // pull-down menu bar driven by keys, and the ways out of the program.
-#include <regex>
 
 #include "e2e/flap_fixture.h"
 
@@ -30,7 +29,7 @@ TEST_F(StartTest, FirstScreenShowsBarTitleBoxClockAndStatus) {
 
   // Clock: today's date, a blank and the time, from row 1 column 62.
   const std::string clock = s_.at(1, 62, 17);
-  EXPECT_TRUE(std::regex_match(clock, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d)"))) << clock;
+  EXPECT_TRUE(isClock(clock)) << clock;
 
   // Title box at rows 6-11, columns 14-65.
   EXPECT_EQ(s_.at(6, 14, 1), "┌");
@@ -190,6 +189,60 @@ TEST_F(MenuTest, FunctionKeysArrowsTabAndEscMoveThroughTheMenus) {
   ASSERT_TRUE(s_.waitFor("Aircraft Database")) << s_.text();
   EXPECT_EQ(s_.waitExit(milliseconds(0)), std::nullopt);
 }
+
+// Which item rows of an open "Flight.Analysis" pulldown (rows 5-9) show the
+// highlight (scheme entry 6, bright magenta, against entry 5's yellow on
+// blue), as a list of item numbers.
+std::vector<int> highlightedItems(TmuxSession& s) {
+  std::vector<int> out;
+  const auto cells = s.cells();
+  for (int item = 1; item <= 5; ++item)
+    if (cells[3 + item][5].fg == 13) out.push_back(item);
+  return out;
+}
+
+// The editing and movement keys as tmux sends them for its own terminal,
+// read under either TERM.
+class PulldownKeysTest : public FlapTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(PulldownKeysTest, HomeEndUpDownAndShiftTabMoveTheHighlight) {
+  TmuxSession::Options o;
+  o.term = GetParam();
+  start(o);
+  waitMenuBar();
+  s_.sendKey("F1");
+  ASSERT_TRUE(s_.waitFor("Trip Profiles")) << s_.text();
+  auto highlightIs = [&](std::vector<int> items) {
+    return s_.waitUntil([&](const auto&) { return highlightedItems(s_) == items; });
+  };
+  EXPECT_TRUE(highlightIs({1})) << s_.styledText();
+  const std::pair<const char*, int> moves[] = {{"End", 5},  {"Home", 1}, {"Up", 0},  {"Down", 1},
+                                               {"Down", 2}, {"End", 5},  {"Down", 1}};
+  for (const auto& [key, item] : moves) {
+    SCOPED_TRACE(key);
+    s_.sendKey(key);
+    if (item == 0) {
+      // Up from item 1 closes the pulldown; Down opens it again on item 1.
+      EXPECT_TRUE(s_.waitGone("Trip Profiles")) << s_.text();
+    } else {
+      ASSERT_TRUE(s_.waitFor("Trip Profiles")) << s_.text();
+      EXPECT_TRUE(highlightIs({item})) << "after " << key << "\n" << s_.text();
+    }
+  }
+  // Shift-Tab twice: back past "Exit.Program" (no items) to "System.Options".
+  s_.sendKey("BTab");
+  s_.sendKey("BTab");
+  EXPECT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  EXPECT_TRUE(s_.waitGone("Trip Profiles")) << s_.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, PulldownKeysTest, testing::Values("xterm-256color", "screen"),
+                         [](const testing::TestParamInfo<std::string>& i) {
+                           std::string n = i.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
 
 // A function that returns goes back to the menu on the last choice: the
 // pulldown open on that item, no title box, the status lines written again.
