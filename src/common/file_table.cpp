@@ -356,6 +356,7 @@ void FileTable::open(int number, std::string_view name, FileMode mode, int recor
   if (mode == FileMode::Output && ::ftruncate(fd, 0) != 0) {
     int err = errno;
     ::close(fd);
+    releaseLock(*e);
     throw FileError(errorForErrno(err), err, e->name, number);
   }
   entries_[number] = std::move(e);

@@ -28,24 +28,18 @@ TEST(PrinterCodes, DefaultsAndOverrides) {
   Services s;
   PRTCODES(s.oc, 5);  // missing file: created empty, defaults stay
   EXPECT_TRUE(FileTable::exists("PRTCODES"));
-  EXPECT_EQ(s.config.printerCodes, (std::array<std::string, 7>{"\x0c", "\x0f", "\x12",
-                                                               "\x1b"
-                                                               "E",
-                                                               "\x1b"
-                                                               "F",
-                                                               "\x1b-1", "\x1b-0"}));
+  EXPECT_EQ(s.config.printerCodes,
+            (std::array<std::string, 7>{"\x0c", "\x0f", "\x12", "\033E", "\033F", "\033-1", "\033-0"}));
   EXPECT_FALSE(s.files.isOpen(5));
 
   std::string file = codesRecord(std::string(1, '\0')) + codesRecord("\x1bM") +
                      codesRecord(std::string("\x1bP\0junk", 7)) + std::string(80, '\0') + codesRecord("");
   writeFile("PRTCODES", file);
   PRTCODES(s.oc, 5);
-  EXPECT_EQ(s.config.printerCodes[0], "\x0c");   // first byte 0 keeps the default
-  EXPECT_EQ(s.config.printerCodes[1], "\x1bM");  // trailing blanks removed
-  EXPECT_EQ(s.config.printerCodes[2], "\x1bP");  // a character 0 ends the code
-  EXPECT_EQ(s.config.printerCodes[3],
-            "\x1b"
-            "E");                                 // a record of NUL bytes
+  EXPECT_EQ(s.config.printerCodes[0], "\x0c");    // first byte 0 keeps the default
+  EXPECT_EQ(s.config.printerCodes[1], "\x1bM");   // trailing blanks removed
+  EXPECT_EQ(s.config.printerCodes[2], "\x1bP");   // a character 0 ends the code
+  EXPECT_EQ(s.config.printerCodes[3], "\033E");   // a record of NUL bytes
   EXPECT_EQ(s.config.printerCodes[4], "");        // a record of blanks is an empty code
   EXPECT_EQ(s.config.printerCodes[6], "\x1b-0");  // not in the file
 
