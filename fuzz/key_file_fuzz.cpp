@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeFile("DEMO.DMO", std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
   // Playback polls the keyboard for Ctrl-End while it waits out each pause.
-  fuzz::FuzzConsole console(100000);
+  fuzz::FuzzConsole console(20000);
   fuzz::SteppingClock clock;
   Context ctx(console, clock);
   ctx.config.playback = true;
