@@ -1,6 +1,7 @@
 // tavoflap, the flight analysis program: opens the terminal, runs the
 // program on it and gives the terminal back on the way out.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,19 @@ int main(int argc, char** argv) {
   // The exploding opening of boxes takes a fraction of a second on a terminal.
   ctx->video.explodeStepMicros = 5000;
   auto program = std::make_unique<tavo::FlightProgram>();
-  std::string farewell;
-  const int status = tavo::runTavoflap(*ctx, *program, argc, argv, &farewell);
+  std::string farewell, failure;
+  int status = 1;
+  try {
+    status = tavo::runTavoflap(*ctx, *program, argc, argv, &farewell);
+  } catch (const std::exception& e) {
+    // An error no screen answered: the terminal is still given back and the
+    // reason goes to the normal screen.
+    failure = e.what();
+  }
   ctx->files.closeAll();
   ctx.reset();
   console.reset();  // the terminal is restored here
   if (!farewell.empty()) std::fprintf(stdout, "%s\n", tavo::cp437ToUtf8(farewell).c_str());
+  if (!failure.empty()) std::fprintf(stderr, "tavoflap: %s\n", failure.c_str());
   return status;
 }

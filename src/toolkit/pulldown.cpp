@@ -94,17 +94,22 @@ void writeBarTitles(Context& ctx, const Bar& bar) {
   if (bar.bottom == 4) WRITEAT(ctx, 3, 2, ctx.colours.attr(1), barLine(bar, true));
 }
 
+// A dividing line across a single-framed box: the two tee characters with
+// width horizontals between them.
+std::string ruleLine(int width) {
+  std::string rule(1, static_cast<char>(195));
+  rule.append(static_cast<size_t>(width), static_cast<char>(196));
+  rule += static_cast<char>(180);
+  return rule;
+}
+
 void hintBox(Context& ctx, bool open) {
   const uint8_t a = ctx.colours.attr(1);
   BOXSINGLE(ctx, 17, 1, 24, 24, a);
   WRITEAT(ctx, 18, 2, a, "Use arrow keys to move");
   WRITEAT(ctx, 19, 2, a, " cursor then  <ENTER> ");
   WRITEAT(ctx, 20, 2, a, open ? " to select menu item. " : "    to select menu.   ");
-  std::string rule;
-  rule += static_cast<char>(195);
-  rule.append(22, static_cast<char>(196));
-  rule += static_cast<char>(180);
-  WRITEAT(ctx, 21, 1, a, rule);
+  WRITEAT(ctx, 21, 1, a, ruleLine(22));
   WRITEAT(ctx, 22, 2, a, open ? "Use F10 to close menu." : "Press F10 to EXIT.    ");
   WRITEAT(ctx, 23, 2, a, "Press ? for more help.");
 }
@@ -119,11 +124,7 @@ void helpPage(Context& ctx, const PulldownMenu& m, int step, int menu) {
   const uint8_t text = ctx.colours.attr(1), frame = ctx.colours.attr(9);
   DRAWBOX(ctx, box::kSaveDraw, 1, frame, 13, 1, 24, 66, 1, 0, 0, "");
   WRITEAT(ctx, 14, 15, text, "USING THE TAVO PULLDOWN MENUS (Step " + std::to_string(step) + "):");
-  std::string rule;
-  rule += static_cast<char>(195);
-  rule.append(64, static_cast<char>(196));
-  rule += static_cast<char>(180);
-  WRITEAT(ctx, 15, 1, frame, rule);
+  WRITEAT(ctx, 15, 1, frame, ruleLine(64));
   const std::string& second = step == 1 ? m.programTitle : m.text[0][static_cast<size_t>(menu)];
   const std::string lines[8] = {
       step == 1 ? "              The major options for program..."

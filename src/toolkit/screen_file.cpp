@@ -29,7 +29,8 @@ void ScreenDecoder::word(uint16_t w) {
     done_ = true;
     return;
   }
-  if ((w & 0xFF) == 0xFF) {
+  // 0xnnFF with nn 0x01-0xFE starts a run; 0x00FF is a cell like any other.
+  if ((w & 0xFF) == 0xFF && (w >> 8) != 0) {
     run_ = w >> 8;
     return;
   }

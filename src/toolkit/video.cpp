@@ -7,6 +7,7 @@
 
 #include "platform/bytes.h"
 #include "toolkit/context.h"
+#include "toolkit/key_screen.h"
 
 namespace tavo {
 
@@ -237,8 +238,15 @@ void PLEASEWAIT(Context& ctx) {
   WRITEAT(ctx, 25, 69, ctx.video.waitAttr, " Please Wait");
 }
 
-void ERRORBEEP(Context& ctx) {
+void SPEAKERTONE(Context& ctx, int frequency, int duration) {
+  // A terminal has one tone: the bell, whatever the pitch and length asked.
+  (void)frequency;
+  (void)duration;
   ctx.console.beep();
+}
+
+void ERRORBEEP(Context& ctx) {
+  SPEAKERTONE(ctx, 880, 16);
 }
 
 KeyWord KEYPOLL(Context& ctx) {
@@ -252,23 +260,15 @@ KeyWord KEYWAIT(Context& ctx) {
   return w;
 }
 
-namespace {
-void bottomPrompt(Context& ctx, std::string_view text, uint8_t attr, int cursorCol) {
-  std::string line(text);
-  line.resize(kScreenCols, ' ');
-  WRITEAT(ctx, 25, 1, attr, line);
-  ctx.screen.cursorRow = 25;
-  ctx.screen.cursorCol = cursorCol;
-}
-}  // namespace
-
+// The prompt lines are painted by the same routines that the key layer uses
+// when playback answers a prompt from the key file.
 void ANYKEYPROMPT(Context& ctx) {
-  bottomPrompt(ctx, "Press any key to continue...", ctx.video.anyKeyAttr, 29);
+  keyscreen::paintAnyKeyPrompt(ctx);
   KEYWAIT(ctx);
 }
 
 int F1F10PROMPT(Context& ctx) {
-  bottomPrompt(ctx, "PRESS F1 WHEN READY TO CONTINUE   OR   F10 TO QUIT", ctx.video.promptAttr, 51);
+  keyscreen::paintF1F10Prompt(ctx);
   for (;;) {
     const int code = keyCode(KEYWAIT(ctx));
     if (code == key::kF1) return 1;

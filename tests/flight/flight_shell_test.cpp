@@ -7,9 +7,11 @@
 #include <fstream>
 #include <vector>
 
+#include "common/file_table.h"
 #include "platform/bytes.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "tables/table.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/video.h"
@@ -167,6 +169,31 @@ TEST_F(FlightShellTest, ScreensNotInstalledReturnToTheMenu) {
   program.routines = FlightRoutines{};
   EXPECT_EQ(run({fkey(1), fkey(5), kEsc, kEsc}), 0);
   EXPECT_EQ(cols(console.seen.at(2), 9, 5, 29), "Great Circle Calculations");
+}
+
+TEST_F(FlightShellTest, ErrorsNoScreenAnsweredEndTheProgramWithStatusOne) {
+  // A file error reaches the fatal-error screen, which waits for a key; an
+  // end thrown by a screen (a key list too large) ends at once. Both leave
+  // their text for the normal screen.
+  program.routines.greatCircle = [](Context&, FlightProgram&) { throw FileError(53, 0, "GONE.DAT", 7); };
+  std::string farewell;
+  auto runWithFarewell = [&](std::vector<KeyWord> keys) {
+    for (KeyWord k : keys) console.pushKey(k);
+    const char* argv[] = {"tavoflap"};
+    farewell.clear();
+    return runTavoflap(ctx, program, 1, argv, &farewell);
+  };
+  EXPECT_EQ(runWithFarewell({fkey(1), fkey(5), 'x'}), 1);
+  EXPECT_EQ(console.pendingKeys(), 0u);
+  EXPECT_NE(console.text().find("ERROR: 53"), std::string::npos) << console.text();
+  EXPECT_NE(farewell.find("FILE: GONE.DAT"), std::string::npos) << farewell;
+
+  program = FlightProgram{};
+  program.routines.airportDatabase = [](Context&, FlightProgram&) {
+    throw IndexLoadFailure("KEY LIST TOO LARGE");
+  };
+  EXPECT_EQ(runWithFarewell({fkey(2), fkey(2)}), 1);
+  EXPECT_EQ(farewell, "KEY LIST TOO LARGE");
 }
 
 TEST_F(FlightShellTest, MemtestShowsTheLongMemoryDisplayInstead) {

@@ -55,6 +55,7 @@ TEST(ScreenStream, DecodesCellsRunsTransparencyAndTheEndWord) {
        3},
       {"transparent run", {0x03FF, 0x0701, 0x4E43}, {{0, before[0]}, {2, before[2]}, {3, {'C', 0x4E}}}, 4},
       {"run word repeats an 0xFF cell", {0x02FF, 0x1EFF}, {{0, {0xFF, 0x1E}}, {1, {0xFF, 0x1E}}}, 2},
+      {"0x00FF is one cell, not a run", {0x00FF, 0x1F41, 0xFFFF}, {{0, {0xFF, 0x00}}, {1, {'A', 0x1F}}}, 2},
       {"no end word, odd last byte", {0x1F41}, {{0, {'A', 0x1F}}, {1, before[1]}}, 1},
   };
   for (const Case& c : cases) {
