@@ -115,6 +115,10 @@ TEST(ScreenLibrary, DirectoryPointsAtEachStream) {
   bad[12] = 9;
   EXPECT_FALSE(readLibraryDirectory(bad));
   EXPECT_FALSE(readLibraryDirectory({1, 2, 3}));
+  // An entry count at the integer limit is refused without overflowing.
+  bad[12] = bad[13] = bad[14] = 0xFF;
+  bad[15] = 0x7F;
+  EXPECT_FALSE(readLibraryDirectory(bad));
 }
 
 TEST(ScreenSource, TextMapsBoxesAndTransparency) {

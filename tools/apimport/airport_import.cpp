@@ -82,19 +82,24 @@ std::vector<std::string> buildRecords(const std::vector<AirportInput>& airports,
     r.longitude = longitudeText(*a.longitude);
     if (a.elevation) {
       long e = std::lround(*a.elevation);
-      if (fitsRight(e, AirportLayout::kElevation.width))
+      if (fitsRight(e, airportFieldWidth(airport_field::kElevation)))
         r.elevation = std::to_string(e);
       else
         stats.add("elevation out of range (left blank)");
     } else {
       stats.add("no elevation (left blank)");
     }
-    if (a.longestRunway) r.longestRunway = std::to_string(*a.longestRunway);
-    if (a.timeZone && fitsRight(*a.timeZone, AirportLayout::kTimeZone.width))
+    if (a.longestRunway) {
+      if (fitsRight(*a.longestRunway, airportFieldWidth(airport_field::kRunway)))
+        r.longestRunway = std::to_string(*a.longestRunway);
+      else
+        stats.add("runway length out of range (left blank)");
+    }
+    if (a.timeZone && fitsRight(*a.timeZone, airportFieldWidth(airport_field::kTimeZone)))
       r.timeZone = std::to_string(*a.timeZone);
     if (a.magneticVariation) {
       long v = std::lround(*a.magneticVariation);
-      if (fitsRight(v, AirportLayout::kMagneticVariance.width)) r.magneticVariance = std::to_string(v);
+      if (fitsRight(v, airportFieldWidth(airport_field::kVariance))) r.magneticVariance = std::to_string(v);
     }
     records.push_back(buildRecord(r));
   }

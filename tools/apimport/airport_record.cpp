@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "tables/table_file.h"
 
 namespace tavo::apimport {
 
@@ -334,24 +335,24 @@ bool fitsRight(long value, int width) {
   return std::to_string(value).size() <= static_cast<size_t>(width);
 }
 
+int airportFieldWidth(int field) {
+  const std::vector<FieldPlace> places = fieldPlaces(flightAirportDef());
+  return field >= 1 && field <= static_cast<int>(places.size()) ? places[static_cast<size_t>(field - 1)].width
+                                                                : 0;
+}
+
 std::string buildRecord(const AirportRecordText& r) {
-  std::string rec(AirportLayout::kRecordLength, ' ');
-  auto left = [&](FieldSpan f, const std::string& v) {
-    rec.replace(f.offset, f.width, (v + std::string(f.width, ' ')).substr(0, f.width));
-  };
-  auto right = [&](FieldSpan f, const std::string& v) {
-    std::string s = v.size() >= static_cast<size_t>(f.width) ? v.substr(v.size() - f.width)
-                                                             : std::string(f.width - v.size(), ' ') + v;
-    rec.replace(f.offset, f.width, s);
-  };
-  left(AirportLayout::kCode, r.code);
-  left(AirportLayout::kCityName, r.cityName);
-  left(AirportLayout::kLatitude, r.latitude);
-  left(AirportLayout::kLongitude, r.longitude);
-  right(AirportLayout::kElevation, r.elevation);
-  right(AirportLayout::kLongestRunway, r.longestRunway);
-  right(AirportLayout::kTimeZone, r.timeZone);
-  right(AirportLayout::kMagneticVariance, r.magneticVariance);
+  const TableDef def = flightAirportDef();
+  std::string rec = blankRecord(def);
+  namespace f = airport_field;
+  putField(def, rec, f::kCode, r.code);
+  putField(def, rec, f::kCity, r.cityName);
+  putField(def, rec, f::kLatitude, r.latitude);
+  putField(def, rec, f::kLongitude, r.longitude);
+  putField(def, rec, f::kElevation, r.elevation, FieldAlign::kRight);
+  putField(def, rec, f::kRunway, r.longestRunway, FieldAlign::kRight);
+  putField(def, rec, f::kTimeZone, r.timeZone, FieldAlign::kRight);
+  putField(def, rec, f::kVariance, r.magneticVariance, FieldAlign::kRight);
   return rec;
 }
 
@@ -386,34 +387,34 @@ bool writeAirportFiles(std::vector<std::string> records, const std::string& dir,
     error = dir + " already holds " + (datThere ? datName : idxName) + "; give --replace to write over it";
     return false;
   }
-  std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
-    int c = a.compare(AirportLayout::kCityName.offset, AirportLayout::kCityName.width, b,
-                      AirportLayout::kCityName.offset, AirportLayout::kCityName.width);
-    if (c != 0) return c < 0;
-    return a.compare(0, 4, b, 0, 4) < 0;
-  });
+  const TableDef def = flightAirportDef();
+  sortRecords(def, records);
   namespace fs = std::filesystem;
   fs::path dat = fs::path(dir) / datName;
   fs::path idx = fs::path(dir) / idxName;
   // Written under temporary names and renamed, so that a failed run never
   // leaves half a file where a good one was.
   fs::path datTmp = dat.string() + ".new", idxTmp = idx.string() + ".new";
+  auto discard = [&] {
+    std::error_code ignored;
+    fs::remove(datTmp, ignored);
+    fs::remove(idxTmp, ignored);
+  };
   {
     std::ofstream d(datTmp, std::ios::binary | std::ios::trunc);
     std::ofstream i(idxTmp, std::ios::binary | std::ios::trunc);
     if (!d || !i) {
       error = "cannot create the airport files in " + dir;
+      discard();
       return false;
     }
-    for (const auto& r : records) {
-      d.write(r.data(), static_cast<std::streamsize>(r.size()));
-      i.write(r.data(), 4);
-    }
-    std::string empty(AirportLayout::kRecordLength, '\0');
-    d.write(empty.data(), static_cast<std::streamsize>(empty.size()));
-    i.write(empty.data(), 4);
+    const std::string data = tableFileBytes(def, records);
+    const std::string index = indexFileBytes(def, records);
+    d.write(data.data(), static_cast<std::streamsize>(data.size()));
+    i.write(index.data(), static_cast<std::streamsize>(index.size()));
     if (!d.flush() || !i.flush()) {
       error = "cannot write the airport files in " + dir;
+      discard();
       return false;
     }
   }
@@ -422,6 +423,7 @@ bool writeAirportFiles(std::vector<std::string> records, const std::string& dir,
   if (!ec) fs::rename(idxTmp, idx, ec);
   if (ec) {
     error = "cannot rename the airport files in " + dir + ": " + ec.message();
+    discard();
     return false;
   }
   return true;

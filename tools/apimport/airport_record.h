@@ -3,10 +3,11 @@
 // AIRPORTS.DAT holds 80-byte text records in ascending order of the city name
 // (bytes compared as they stand); AIRPORTS.IDX holds the 4-byte airport codes
 // of the same records in the same order, then one slot starting with byte 0.
-// This module keeps the record layout, the conversions of imported values
-// into the record's text forms (coordinates as "N 3950.1", names in capitals
-// of code page 437, shortened to the 24-character city name field) and the
-// writing of the two files.
+// The layout and the two files' form are the airport table's own
+// (tables/table_def.h, tables/table_file.h); this module keeps the
+// conversions of imported values into the record's text forms (coordinates as
+// "N 3950.1", names in capitals of code page 437, shortened to the
+// 24-character city name field) and the writing of the two files.
 #pragma once
 
 #include <cstdint>
@@ -14,27 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tables/airports.h"
+
 namespace tavo::apimport {
 
-// One field of the airport record: 0-based offset and width in bytes.
-struct FieldSpan {
-  int offset;
-  int width;
-};
-
-// The airport record, field by field.
-struct AirportLayout {
-  static constexpr int kRecordLength = 80;
-  static constexpr FieldSpan kCode{0, 4};               // key field, left-aligned
-  static constexpr FieldSpan kCityName{4, 24};          // sort field, left-aligned
-  static constexpr FieldSpan kLatitude{28, 8};          // "N 3950.1"
-  static constexpr FieldSpan kLongitude{36, 8};         // "W 8852.1", "W12222.1"
-  static constexpr FieldSpan kElevation{44, 5};         // feet, right-aligned
-  static constexpr FieldSpan kLongestRunway{49, 5};     // feet, right-aligned
-  static constexpr FieldSpan kTimeZone{54, 3};          // right-aligned
-  static constexpr FieldSpan kMagneticVariance{57, 4};  // right-aligned
-  static constexpr FieldSpan kRemainder{61, 19};        // not used; byte 80 is the status byte
-};
+// Width of a field of the airport record (airport_field numbers), from the
+// airport table's own definition.
+int airportFieldWidth(int field);
 
 // An airport as read from a source, before it is turned into a record.
 struct AirportInput {

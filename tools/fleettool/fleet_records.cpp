@@ -9,6 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "tables/aircraft.h"
+#include "tables/table_file.h"
+
 namespace tavo::fleet {
 
 namespace {
@@ -29,29 +32,38 @@ struct FieldSpec {
   const char* choices;
 };
 
+// One field of a reference table's record: source member, field number of
+// the table's definition (tables/table_def.h), whether a number and which
+// letters it accepts.
+struct TableField {
+  const char* member;
+  int field;
+  bool number;
+  const char* choices;
+};
+
 // The aircraft record, fields 1-18 (field 19, bytes 92-200, stays blank; its
 // last byte is the status byte).
-const FieldSpec kAircraftFields[] = {
-    {"registration", 0, 8, false, ""},
-    {"type", 8, 15, false, ""},
-    {"performanceCode", 23, 8, false, ""},
-    {"seats", 31, 2, true, ""},
-    {"basicOperatingWeight", 33, 6, true, ""},
-    {"maxRampWeight", 39, 6, true, ""},
-    {"maxTakeoffWeight", 45, 6, true, ""},
-    {"maxZeroFuelWeight", 51, 6, true, ""},
-    {"fuelCapacity", 57, 6, true, ""},
-    {"fuelReserves", 63, 6, true, ""},
-    {"maxLandingWeight", 69, 6, true, ""},
-    {"alternateSeats", 75, 2, true, ""},
-    {"minimumHours", 77, 5, false, ""},
-    {"chargeTaxi", 82, 1, false, "YN"},
-    {"fuelUnit", 83, 1, false, "GL"},
-    {"chargeMethod", 84, 1, false, "BCFKNS"},
-    {"chargeApplication", 85, 1, false, "AGNSR"},
-    {"rateOrCode", 86, 5, false, ""},
+const TableField kAircraftFields[] = {
+    {"registration", aircraft_field::kRegistration, false, ""},
+    {"type", aircraft_field::kType, false, ""},
+    {"performanceCode", aircraft_field::kPerformance, false, ""},
+    {"seats", aircraft_field::kSeats, true, ""},
+    {"basicOperatingWeight", aircraft_field::kOperatingWeight, true, ""},
+    {"maxRampWeight", aircraft_field::kRampWeight, true, ""},
+    {"maxTakeoffWeight", aircraft_field::kTakeoffWeight, true, ""},
+    {"maxZeroFuelWeight", aircraft_field::kZeroFuelWeight, true, ""},
+    {"fuelCapacity", aircraft_field::kFuelCapacity, true, ""},
+    {"fuelReserves", aircraft_field::kFuelReserves, true, ""},
+    {"maxLandingWeight", aircraft_field::kLandingWeight, true, ""},
+    {"alternateSeats", aircraft_field::kField12, true, ""},
+    {"minimumHours", aircraft_field::kField13, false, ""},
+    {"chargeTaxi", aircraft_field::kField14, false, "YN"},
+    {"fuelUnit", aircraft_field::kFuelUnit, false, "GL"},
+    {"chargeMethod", aircraft_field::kChargeMethod, false, "BCFKNS"},
+    {"chargeApplication", aircraft_field::kChargeApplication, false, "AGNSR"},
+    {"rateOrCode", aircraft_field::kField18, false, ""},
 };
-constexpr int kAircraftRecord = 200;
 
 std::string text(const Json& j, const std::string& where) {
   if (j.is_null()) return "";
@@ -75,6 +87,12 @@ void put(std::string& rec, const FieldSpec& f, const std::string& value, const s
   std::string cell = f.number ? std::string(f.width - value.size(), ' ') + value
                               : value + std::string(f.width - value.size(), ' ');
   rec.replace(f.offset, f.width, cell);
+}
+
+void put(const TableDef& def, std::string& rec, const TableField& f, const std::string& value,
+         const std::string& where) {
+  const FieldPlace p = fieldPlaces(def).at(static_cast<size_t>(f.field - 1));
+  put(rec, FieldSpec{f.member, p.offset, p.width, f.number, f.choices}, value, where);
 }
 
 Json parse(const std::string& json) {
@@ -141,7 +159,6 @@ const CrewField kCrewFields[] = {
     {"ratings2", 495, 40, Kind::kText},
     {"ratings3", 535, 40, Kind::kText},
 };
-constexpr int kCrewRecord = 600;
 
 struct Date {
   int month, day, year;  // year in two digits
@@ -224,31 +241,28 @@ std::string aircraftFile(const std::string& json, std::string& error) {
     Json j = parse(json);
     if (!j.contains("aircraft") || !j["aircraft"].is_array())
       throw Fault{"the source needs an \"aircraft\" list"};
+    const TableDef def = flightAircraftDef();
     std::vector<std::string> records;
     std::set<std::string> seen;
     size_t n = 0;
     for (const Json& a : j["aircraft"]) {
       std::string where = "aircraft[" + std::to_string(n++) + "]";
       if (!a.is_object()) throw Fault{where + " must be an object"};
-      std::string rec(kAircraftRecord, ' ');
-      for (const FieldSpec& f : kAircraftFields) {
+      std::string rec = blankRecord(def);
+      for (const TableField& f : kAircraftFields) {
         std::string at = where + "." + f.member;
         std::string v = a.contains(f.member) ? text(a[f.member], at) : "";
         if (f.number && !v.empty() && v.find_first_not_of("0123456789") != std::string::npos)
           throw Fault{at + " must be a whole number of 0 or more"};
-        put(rec, f, v, at);
+        put(def, rec, f, v, at);
       }
-      std::string reg = rec.substr(0, 8);
-      if (reg == std::string(8, ' ')) throw Fault{where + ".registration is missing"};
+      std::string reg = recordField(def, rec, aircraft_field::kRegistration);
+      if (reg == std::string(reg.size(), ' ')) throw Fault{where + ".registration is missing"};
       if (!seen.insert(reg).second) throw Fault{where + ".registration " + reg + " is there twice"};
       records.push_back(rec);
     }
-    std::sort(records.begin(), records.end(),
-              [](const std::string& x, const std::string& y) { return x.compare(0, 8, y, 0, 8) < 0; });
-    std::string out;
-    for (const auto& r : records) out += r;
-    out += std::string(kAircraftRecord, '\0');
-    return out;
+    sortRecords(def, records);
+    return tableFileBytes(def, records);
   } catch (const Fault& f) {
     error = f.message;
   } catch (const nlohmann::json::exception& e) {
@@ -300,7 +314,7 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
         known = known || it.key() == "memberTimes";
         if (!known) throw Fault{where + "." + it.key() + " is not a crewmember field"};
       }
-      std::string rec(kCrewRecord, ' ');
+      std::string rec = blankRecord(crewTableDef(table_no::kCrew));
       for (const CrewField& f : kCrewFields) {
         std::string at = where + "." + f.member;
         std::string v = c.contains(f.member) ? text(c[f.member], at) : "";
@@ -314,17 +328,10 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
       if (!seen.insert(id).second) throw Fault{where + ".id " + id + " is there twice"};
       records.push_back(rec);
     }
-    std::stable_sort(records.begin(), records.end(), [](const std::string& x, const std::string& y) {
-      return x.compare(3, 25, y, 3, 25) < 0;
-    });
-    data.clear();
-    index.clear();
-    for (const auto& r : records) {
-      data += r;
-      index += r.substr(0, 3);
-    }
-    data += std::string(kCrewRecord, '\0');
-    index += std::string(3, '\0');
+    const TableDef def = crewTableDef(table_no::kCrew);
+    sortRecords(def, records);
+    data = tableFileBytes(def, records);
+    index = indexFileBytes(def, records);
     return true;
   } catch (const Fault& f) {
     error = f.message;
@@ -485,11 +492,12 @@ bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string
 std::string aircraftTypesFile(const std::string& json, std::string& error) {
   // FAA type, the type code that aircraft records carry as their code,
   // description, category ("H..." for helicopters), engine count.
-  const FieldSpec fields[] = {{"faaType", 0, 8, false, ""},
-                              {"code", 8, 8, false, ""},
-                              {"description", 16, 30, false, ""},
-                              {"category", 46, 2, false, ""},
-                              {"engines", 48, 1, false, "123456789"}};
+  const TableField fields[] = {{"faaType", 1, false, ""},
+                               {"code", 2, false, ""},
+                               {"description", 3, false, ""},
+                               {"category", 4, false, ""},
+                               {"engines", 5, false, "123456789"}};
+  const TableDef def = crewTableDef(table_no::kAircraftTypes);
   try {
     Json j = parse(json);
     if (!j.contains("types") || !j["types"].is_array()) throw Fault{"the source needs a \"types\" list"};
@@ -498,20 +506,16 @@ std::string aircraftTypesFile(const std::string& json, std::string& error) {
     for (const Json& t : j["types"]) {
       std::string where = "types[" + std::to_string(n++) + "]";
       if (!t.is_object()) throw Fault{where + " must be an object"};
-      std::string rec(100, ' ');
-      for (const FieldSpec& f : fields) {
+      std::string rec = blankRecord(def);
+      for (const TableField& f : fields) {
         std::string at = where + "." + f.member;
-        put(rec, f, t.contains(f.member) ? text(t[f.member], at) : "", at);
+        put(def, rec, f, t.contains(f.member) ? text(t[f.member], at) : "", at);
       }
-      if (rec.substr(0, 8) == std::string(8, ' ')) throw Fault{where + ".faaType is missing"};
+      if (recordField(def, rec, 1) == std::string(8, ' ')) throw Fault{where + ".faaType is missing"};
       records.push_back(rec);
     }
-    std::stable_sort(records.begin(), records.end(), [](const std::string& x, const std::string& y) {
-      return x.compare(16, 30, y, 16, 30) < 0;
-    });
-    std::string out;
-    for (const auto& r : records) out += r;
-    return out + std::string(100, '\0');
+    sortRecords(def, records);
+    return tableFileBytes(def, records);
   } catch (const Fault& f) {
     error = f.message;
   } catch (const nlohmann::json::exception& e) {
