@@ -206,6 +206,19 @@ TEST(Flapanal, ShortTripAltitudeAdjustment) {
     }
 }
 
+// A flight level above the descent chart is clamped to its top, and the
+// note is shown before the profile goes on.
+TEST(Flapanal, CruiseAltitudeClampedToTheDescentChart) {
+  PerformanceData file = testing::tripAircraft();
+  Profile r;
+  r.add(makeLeg("KAAA", "KBBB", 800, 470));
+  r.add(makeAircraft("N1", file));
+  r.run();
+  EXPECT_TRUE(r.screenHas("CRUISE ALTITUDE ADJUSTED TO DESCENT MATRIX MAXIMUM 450 FOR N1"));
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.aircraft(0).cruiseAltitude, 450);
+}
+
 // Maximum range from a 4500 ft runway: the heaviest weight whose takeoff
 // distance fits, at the ISA and at the optional temperature; the warmer
 // pass takes off lighter and flies less far. The leg's distance becomes the

@@ -140,6 +140,7 @@ TEST(StepClimb, ErrorsOfTheLeg) {
     float G, elevation, T, W, winds;
     bool maxRange;
     const char* error;
+    bool flatClimbDistance = false;
   } cases[] = {
       {"heavier than the chart",
        {},
@@ -175,6 +176,12 @@ TEST(StepClimb, ErrorsOfTheLeg) {
   };
   for (const auto& c : cases) {
     PerformanceData file = testing::tripAircraft(c.options);
+    if (c.flatClimbDistance) {
+      // A climb that takes time but covers no distance: no mean climb speed.
+      for (auto& row : file.groupAt(kClimbAxis2)->matrices[2])
+        for (float& v : row)
+          if (v > 0) v = 5;
+    }
     ClimbCruiseInput in = input(file, c.G, c.elevation, c.T, c.maxRange);
     in.winds = c.winds;
     in.distanceLeft = 600;
