@@ -3,6 +3,7 @@
 // and a key recording played back.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -393,6 +394,28 @@ TEST_F(RecordPlayTest, NamedKeyFileLoopsWithCont) {
   EXPECT_FALSE(play.exists("DEMO.DMO"));
   play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
   expectKeyboardHasTheProgram(play);
+}
+
+// A key file written by hand: three keys with no pause of their own, played
+// with /DELAY=0.7, take at least three times 0.7 seconds before the last one
+// ends the program.
+TEST_F(RecordPlayTest, DelayAddsSecondsBeforeEveryPlayedKey) {
+  auto record = [](uint16_t keyWord) {
+    std::string r(30, ' ');
+    r[0] = static_cast<char>(keyWord & 0xFF);
+    r[1] = static_cast<char>(keyWord >> 8);
+    std::fill(r.begin() + 2, r.begin() + 6, '\0');  // 0.0 seconds
+    return r;
+  };
+  s_.writeFile("KEYS.DMO", record(0x3C00) + record(0x011B) + record(0x011B));  // F2, Esc, Esc
+  const auto began = std::chrono::steady_clock::now();
+  start({.args = {"/DELAY=0.7", "/PLAY=KEYS.DMO"}});
+  EXPECT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+  const auto status = s_.waitExit();
+  const auto took = std::chrono::steady_clock::now() - began;
+  ASSERT_TRUE(status.has_value()) << s_.text();
+  EXPECT_EQ(*status, 0);
+  EXPECT_GE(took, milliseconds(2100));
 }
 
 // A DOS command in a recorded session: the key that answers the prompt after
