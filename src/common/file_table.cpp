@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -466,7 +467,13 @@ RecordMapping FileTable::mapRecords(int number, size_t size) {
   Entry& e = entry(number);
   if (e.mode != FileMode::Random || e.fd < 0 || size == 0) return {};
   struct stat st;
-  if (::fstat(e.fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < size) return {};
+  if (::fstat(e.fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) < size) return {};
+  // A write through the mapping that needs a new disk block and finds none
+  // (a file system that copies on write, a file with holes) cannot be
+  // reported as a file error: it stops the program. So the file is mapped
+  // only while the disk has room for all of its mapped bytes once more.
+  struct statvfs fs;
+  if (::fstatvfs(e.fd, &fs) != 0 || static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize < size) return {};
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, e.fd, 0);
   if (p == MAP_FAILED) return {};
   return RecordMapping(static_cast<uint8_t*>(p), size);

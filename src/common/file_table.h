@@ -83,7 +83,8 @@ enum class FileMode { Random, Input, Output, Append, Binary };
 // written through it is in the file at once, as with putRecord, so a program
 // stopped at any moment leaves the file as far as it had written it; the
 // mapping ends with the object (the file may be closed before). Empty when the
-// file is shorter than asked, read-only, or cannot be mapped.
+// file is shorter than asked, read-only, cannot be mapped, or the disk lacks
+// room for as many bytes again (then a write could not be reported).
 class RecordMapping {
  public:
   RecordMapping() = default;
