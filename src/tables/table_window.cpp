@@ -335,6 +335,9 @@ restart:
     std::string value = entries[static_cast<size_t>(h - 1)];
     int end = FIELDEDIT(ctx, style, req, value);
     if (end == 0) return EntryEnd::kQuit;
+    // The entry keeps what was typed, also when the user goes back or the
+    // entry is refused; it is formatted once it is taken.
+    entries[static_cast<size_t>(h - 1)] = value;
     if (end == -1 || end == 75) {
       int g = h - 1;
       while (g >= 1 && !asked(g)) --g;

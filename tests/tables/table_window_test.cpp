@@ -56,8 +56,7 @@ const std::vector<std::pair<std::string, std::string>> kFive = {{"KATL", "ATLANT
 
 TEST_F(TableWindowTest, IncrementalSearchJumpsAndEscClears) {
   open(kFive);
-  // "s" "e" reach SEATTLE; Esc clears the text; "smi" reaches the first city
-  // not less than SMI (none: the empty record after the last).
+  // "s" "e" reach SEATTLE; Esc clears the text.
   console.pushText("se");
   console.pushKey(kEnterKey);
   std::string key;
@@ -67,6 +66,15 @@ TEST_F(TableWindowTest, IncrementalSearchJumpsAndEscClears) {
   EXPECT_EQ(current, 5);
   EXPECT_NE(console.messages.find("TO LOCATE AIRPORT CODE, ENTER CITY NAME: SE"), std::string::npos);
   EXPECT_EQ(screenRow(24).substr(62, 18), "(hit ESC to clear)");
+
+  // "smi" sorts after every city: the target is limited to the last record.
+  console.pushText("smi");
+  console.pushKey(kEnterKey);
+  current = 2;
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  EXPECT_EQ(key, "KSEA");
+  EXPECT_EQ(current, 5);
+  EXPECT_EQ(screenRow(24).substr(0, 44), "TO LOCATE AIRPORT CODE, ENTER CITY NAME: SMI");
 
   console.pushText("sa");
   console.pushKey(kEscKey);
@@ -220,6 +228,34 @@ TEST_F(TableWindowTest, QuitAndExistingKeyAndBadCoordinate) {
   EXPECT_NE(console.messages.find("Invalid Coordinate Entry\n"), std::string::npos);
   EXPECT_NE(console.messages.find("ENTER LATITUDE (E.G. N 3950.1) FOR KXYZ : "), std::string::npos);
   EXPECT_EQ(readFile("AIRPORTS.DAT"), before);
+}
+
+// What was typed into an entry stays in it when the user goes back to an
+// earlier field, presses a key the editor does not take, or has an entry
+// refused: it is only formatted when the field is entered.
+TEST_F(TableWindowTest, EntryKeepsWhatWasTypedUntilEntered) {
+  open(kFive);
+  constexpr KeyWord kShiftTabKey = 0x0F00;
+  int32_t current = 1;
+  console.pushText("KAAA");
+  console.pushKey(kEnterKey);
+  console.pushText("ABERDEEN");
+  console.pushKey(kShiftTabKey);  // back to the code, which is changed
+  console.pushKey(kEscKey);
+  console.pushText("KAAB");
+  console.pushKey(kEnterKey);
+  console.pushKey(kEnterKey);  // the city as typed before
+  console.pushText("N3950");
+  console.pushKey(kUpKey);  // not an editor key: beeps, the entry stays
+  console.pushKey(kEnterKey);
+  console.pushText("W88.5.1");
+  console.pushKey(kEnterKey);                           // refused: the same field again, as typed
+  for (int i = 0; i < 3; ++i) console.pushKey(0x4D00);  // Right to the first "."
+  for (int i = 0; i < 4; ++i) console.pushKey(0x5300);  // Del ".5.1"
+  for (int i = 0; i < 5; ++i) console.pushKey(kEnterKey);
+  EXPECT_TRUE(tableEditAdd(ctx, slot, current));
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(readFile("AIRPORTS.DAT").substr(0, 44), "KAABABERDEEN                N 3950.0W   88.0");
 }
 
 TEST_F(TableWindowTest, DisabledKeysAndNoChoiceByEnter) {
