@@ -305,9 +305,15 @@ TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
   for (int c = 1; c <= 80; ++c) r.ctx.screen.at(3, c).ch = 'q';
   const TextScreen before = r.ctx.screen;
   std::vector<std::pair<std::string, bool>> ran;
+  std::vector<std::string> firstRows;  // row 1 while each command ran
+  std::vector<int> cursorRows;
+  std::vector<std::pair<uint8_t, uint8_t>> hintAttrs;  // of columns 1 and 7 of row 1
   r.ctx.keys.runCommand = [&](Context& ctx, const std::string& text, bool interactive) {
     ran.emplace_back(text, interactive);
     EXPECT_EQ(ctx.screen.at(3, 1).ch, ' ');  // the screen is cleared for the command
+    firstRows.push_back(r.console.line(1));
+    cursorRows.push_back(ctx.screen.cursorRow);
+    hintAttrs.emplace_back(ctx.screen.at(1, 1).attr, ctx.screen.at(1, 7).attr);
     return false;
   };
   r.console.pushKeys({kAltS});
@@ -326,6 +332,15 @@ TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
   EXPECT_EQ(getKey(r), 0);
   ASSERT_EQ(ran.size(), 2u);
   EXPECT_TRUE(ran[1].second);  // an interactive shell
+  // A command starts on a new line of a blank screen; the interactive shell
+  // is told how to come back, with EXIT filled into the gap in its own colour.
+  EXPECT_EQ(firstRows[0], std::string(80, ' '));
+  EXPECT_EQ(cursorRows[0], 2);
+  const std::string hint = "Type 'EXIT' at the DOS command line to return to TAVO";
+  EXPECT_EQ(firstRows[1], hint + std::string(80 - hint.size(), ' '));
+  EXPECT_EQ(cursorRows[1], 4);
+  EXPECT_EQ(hintAttrs[1].first, r.ctx.colours.attr(10));
+  EXPECT_EQ(hintAttrs[1].second, r.ctx.colours.attr(3));
 }
 
 TEST_F(KeyLayerTest, AltSRunsTheCommandThroughTheUsersShell) {
@@ -404,6 +419,44 @@ TEST(MemoryFigures, SoundFiguresOfThisProcess) {
     EXPECT_EQ(t.number, c.number) << c.bytes;
     EXPECT_EQ(t.unit, c.unit) << c.bytes;
   }
+}
+
+TEST(MemoryFigures, StatusLinesLayout) {
+  FixedClock clock{{1989, 12, 31}, 0};
+  HeadlessConsole console;
+  Context ctx{console, clock};
+  MemoryFigures f;
+  f.stackFree = 12345;
+  f.stringSpaceFree = 6789;
+  f.memoryAvailable = 1234567;
+  f.diskFree = 16e9;
+  f.diskUsedPercent = 100;
+  auto from40 = [&](int row) {
+    std::string s;
+    for (int c = 40; c <= 79; ++c) s += static_cast<char>(ctx.screen.at(row, c).ch);
+    return s;
+  };
+  // Labels at column 40, numbers in columns 62-71, the unit after a blank
+  // from column 72; the percent ends at column 71.
+  SHOWMEMORY(ctx, true, f);
+  EXPECT_EQ(from40(20), "Stack Space:              12,345 Bytes  ");
+  EXPECT_EQ(from40(21), "String Space:              6,789 Bytes  ");
+  EXPECT_EQ(from40(22), "Memory Available:      1,234,567 Bytes  ");
+  EXPECT_EQ(from40(23), "Disk Space Available: 15,625,000 KB     ");
+  EXPECT_EQ(from40(24), "Disk Space Used:             100 Percent");
+  EXPECT_EQ(ctx.screen.at(22, 40).attr, ctx.colours.attr(10));
+  EXPECT_EQ(ctx.screen.at(22, 71).attr, ctx.colours.attr(2));
+  EXPECT_EQ(ctx.screen.at(24, 71).attr, ctx.colours.attr(17));
+  EXPECT_EQ(ctx.screen.at(24, 74).attr, ctx.colours.attr(2));
+
+  // The short form leaves rows 20 and 21 alone.
+  TextScreen blank;
+  ctx.screen = blank;
+  f.diskUsedPercent = 7;
+  SHOWMEMORY(ctx, false, f);
+  EXPECT_EQ(from40(20), std::string(40, ' '));
+  EXPECT_EQ(from40(21), std::string(40, ' '));
+  EXPECT_EQ(from40(24), "Disk Space Used:               7 Percent");
 }
 
 TEST_F(KeyLayerTest, AltFRoutineAndPeriodicRoutine) {
