@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,14 @@ class DiskRecords {
   size_t next_ = 0;
 };
 
+// The key must lie inside the record: the sort reads it at its place in
+// every record, up to the end of the last one.
+void checkKey(int recordLength, int keyPosition, int keyLength) {
+  int length = keyLength < 0 ? -keyLength : keyLength;
+  if (recordLength < 1 || keyPosition < 1 || length < 1 || keyPosition - 1 + length > recordLength)
+    throw std::invalid_argument("sort key outside the record");
+}
+
 bool escWaiting(PromptIo& io) {
   return io.pollKey() == key::kEsc;
 }
@@ -201,6 +210,7 @@ int descendingDiskSort(SortContext& sc, DiskRecords& recs, int32_t count) {
 
 void MEMSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int keyPosition, int keyLength,
              bool descending) {
+  checkKey(recordLength, keyPosition, keyLength);
   PromptIo& io = sc.io;
   uint8_t attr = progressAttr(io);
   writeAt(io.screen(), 25, 1, attr, "SORT: 0% |----|----|----|----|----|----|----|----|----|----| 100%");
@@ -243,6 +253,7 @@ void MEMSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, i
 }
 
 int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int keyPosition, int keyLength) {
+  checkKey(recordLength, keyPosition, keyLength);
   PromptIo& io = sc.io;
   writeAt(io.screen(), 25, 1, io.colour(1),
           "QUIKSORT: (Disk File Sort in Progress)  SWAPS COMPLETED:          (ESC TO ABORT)");
@@ -334,6 +345,7 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
 
 int SORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int keyPosition, int keyLength) {
   if (count < 2) return 0;
+  checkKey(recordLength, keyPosition, keyLength);
   pleaseWait(sc.io);
   sc.io.present();
   int64_t bytes = static_cast<int64_t>(count) * recordLength;

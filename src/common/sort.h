@@ -24,6 +24,8 @@ struct SortContext {
 };
 
 // keyLength > 0 ascending, < 0 descending (its absolute value is the length).
+// The key must lie inside the record (std::invalid_argument otherwise, before
+// anything is read or shown).
 // Returns 0 when count is below 2 (nothing done), 1 after an in-memory sort,
 // else QSORT's result.
 int SORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int keyPosition, int keyLength);

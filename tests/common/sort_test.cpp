@@ -169,6 +169,26 @@ TEST(QuickSort, ShortLastRecordIsSortedThroughTheFile) {
   expectSortedPermutation(data, after, 10, 1, 4);
 }
 
+TEST(Sort, KeyOutsideTheRecordIsRefusedBeforeAnythingIsRead) {
+  TempDir dir;
+  std::string data = makeRecords(randomKeys(50, 4, 9), 10, 1);
+  struct Case {
+    int keyPosition, keyLength;
+  };
+  const Case cases[] = {{8, 4}, {0, 2}, {1, 0}, {10, -2}, {1, 11}};
+  for (size_t buffer : {size_t(65500), size_t(0)}) {  // in memory and on disk
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::to_string(buffer) + " " + std::to_string(k.keyPosition) + "," +
+                   std::to_string(k.keyLength));
+      SortFixture f(buffer);
+      EXPECT_THROW(f.run(data, 10, k.keyPosition, k.keyLength), std::invalid_argument);
+      f.s.files.closeAll();
+      EXPECT_EQ(readFile("TEMP.EXT"), data);
+      EXPECT_EQ(f.s.row(25), std::string(80, ' '));
+    }
+  }
+}
+
 TEST(QuickSort, EscStopsWithEveryRecordStillThere) {
   TempDir dir;
   std::string data = makeRecords(randomKeys(3000, 4, 5), 10, 1);
