@@ -112,6 +112,50 @@ TEST_F(StartTest, DumbTerminalIsRefusedWithAMessage) {
   EXPECT_TRUE(s_.waitFor("tavoflap:")) << s_.text();
 }
 
+// Settings files and a help library holding junk: the program still comes
+// up on its menu bar and leaves normally.
+TEST_F(StartTest, JunkSettingsFilesAndHelpLibraryDoNotStopTheProgram) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  auto bytes = [](size_t n, unsigned seed) {
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      out[i] = static_cast<char>(seed >> 16);
+    }
+    return out;
+  };
+  std::string hugeCount(16, ' ');
+  hugeCount.replace(12, 4, "\xFF\xFF\xFF\x7F");  // 2^31 - 1 directory entries
+  std::string negativeCount(16, ' ');
+  negativeCount.replace(12, 4, "\xFB\xFF\xFF\xFF");  // -5
+  std::string pastTheEnd = std::string(12, ' ') + std::string("\x02\0\0\0", 4) + "TFSCR1.OUT  " +
+                           std::string("\x9F\x86\x01\0", 4);  // 2 entries, only 1 there, at byte 99999
+  const Case cases[] = {
+      {"all bytes 255", {{"COMPANY", std::string(80 * 16, '\xFF')}, {"BCLOCK.SYS", "\xFF\xFF\xFF"}}},
+      {"random bytes",
+       {{"COMPANY", bytes(80 * 16 + 7, 1)},
+        {"NETPRINT.SYS", bytes(2, 2)},
+        {"PRTCODES", bytes(80 * 40 + 3, 3)}}},
+      {"help library with a huge entry count", {{"TAVO.HLP", hugeCount}}},
+      {"help library with a negative entry count", {{"TAVO.HLP", negativeCount}}},
+      {"help library cut short", {{"TAVO.HLP", pastTheEnd}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession s;
+    s.writeFile("TAVO.HLP", tinyHelpLibrary());
+    for (const auto& [name, content] : c.files) s.writeFile(name, content);
+    ASSERT_TRUE(s.start(program_, {})) << s.error();
+    ASSERT_TRUE(s.waitFor("FLIGHT ANALYSIS Ver 5.02")) << s.text();
+    ASSERT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
+    s.sendKey("F10");
+    EXPECT_EQ(s.waitExit(), 0) << s.text();
+  }
+}
+
 using MenuTest = FlapTest;
 
 // Walks the bar and its pulldowns as a user does, checking the screen after
