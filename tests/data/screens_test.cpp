@@ -164,6 +164,8 @@ TEST(ScreenSource, FaultsAreRefusedWithTheLine) {
       {"screen A\ntext 1 1\n|ab|\nmap\n|z|\nend\n", "colour key 'z' is not defined"},
       {"screen A\nattr 1G\nend\n", "bad attribute"},
       {"screen A\nattr 123\nend\n", "bad attribute"},
+      {"screen A\nattr -1\nend\n", "bad attribute"},
+      {"screen A\nfill +7\nend\n", "bad attribute"},
       {"screen A\nend\nscreen a\nend\n", "defined twice"},
       {"screen A\nattr 07\ntext 1 1\n|\x01|\nend\n", "means transparent"},
       {"screen A\ntext 1 1\n|€|\nend\n", "not in code page 437"},

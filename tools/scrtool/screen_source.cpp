@@ -1,5 +1,6 @@
 #include "screen_source.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -86,16 +87,13 @@ class Parser {
     return v;
   }
 
+  // One or two hex digits, nothing else (no sign, no "0x").
   uint8_t attribute(const std::string& s) const {
-    size_t used = 0;
-    unsigned long v = 0;
-    try {
-      v = std::stoul(s, &used, 16);
-    } catch (...) {
+    if (s.empty() || s.size() > 2 || !std::all_of(s.begin(), s.end(), [](unsigned char c) {
+          return std::isxdigit(c) != 0;
+        }))
       fail("bad attribute \"" + s + "\" (two hex digits)");
-    }
-    if (used != s.size() || s.size() > 2) fail("bad attribute \"" + s + "\" (two hex digits)");
-    return static_cast<uint8_t>(v);
+    return static_cast<uint8_t>(std::stoul(s, nullptr, 16));
   }
 
   void startScreen(const std::string& name) {
