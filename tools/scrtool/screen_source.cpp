@@ -89,9 +89,8 @@ class Parser {
 
   // One or two hex digits, nothing else (no sign, no "0x").
   uint8_t attribute(const std::string& s) const {
-    if (s.empty() || s.size() > 2 || !std::all_of(s.begin(), s.end(), [](unsigned char c) {
-          return std::isxdigit(c) != 0;
-        }))
+    if (s.empty() || s.size() > 2 ||
+        !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
       fail("bad attribute \"" + s + "\" (two hex digits)");
     return static_cast<uint8_t>(std::stoul(s, nullptr, 16));
   }
