@@ -276,6 +276,14 @@ int fieldBelow(const FieldTable& ft, int cur) {
   return cand;
 }
 
+// A field whose edit ends at once without a key: the crew program's type 16,
+// or a type-12 field when the program has no editor for it.
+bool passesOver(const Context& ctx, int i) {
+  const FieldTable& ft = ctx.fields;
+  const int type = splitType(ft[i].type).type;
+  return (ft.style.crewProgram && type == 16) || (type == 12 && !ft.hooks.type12Editor);
+}
+
 enum class Move { kNext, kPrev, kUp, kDown };
 
 // Steps from field start in the direction until an enterable field; the
@@ -569,6 +577,16 @@ int formRun(Context& ctx, int mode, int& current) {
         errorBeep(ctx);
         if (c == '0') {
           writeRow(ctx, kScreenRows, "Press F1 to continue, Press HOME to go to top", colourEntry(ctx, 1));
+        }
+        if (passesOver(ctx, cur)) {
+          // A last field that is passed over would end its edit again at
+          // once without a key: the form goes back to the last field the
+          // user can edit, and ends when there is none.
+          int back = cur - 1;
+          while (back >= 1 && !(enterable(ctx, back) && !passesOver(ctx, back))) --back;
+          if (back < 1) return 0;
+          cur = back;
+          enteredField = 0;
         }
       }
       continue;

@@ -407,6 +407,31 @@ TEST_F(FormFixture, CrewTypesAndProgramLookupList) {
   EXPECT_EQ(ctx.screen.at(4, 9).ch, ' ');
 }
 
+// A passed-over field at the end of a form whose last Enter only beeps sends
+// the form back to the field before it instead of passing over it for ever;
+// a form of passed-over fields alone ends.
+TEST_F(FormFixture, PassedOverLastFieldDoesNotHoldTheForm) {
+  FieldTable& ft = ctx.fields;
+  ft.style.crewProgram = true;
+  ft.set(1, 3, 10, 4, 2);
+  ft.set(2, 4, 10, 4, 16);
+  ft.control = "0XXXXXXXX02";
+  int before = console.beeps();
+  console.pushText("AB");
+  console.pushKey(kEnterKey);
+  console.pushKey(kF1Key);
+  int current = 1;
+  EXPECT_EQ(formRun(ctx, 0, current), 1);
+  EXPECT_EQ(current, 1);
+  EXPECT_EQ(ft[1].value, "AB  ");
+  EXPECT_EQ(console.beeps() - before, 1);
+
+  ft.set(1, 3, 10, 4, 16);
+  current = 1;
+  EXPECT_EQ(formRun(ctx, 0, current), 0);
+  EXPECT_EQ(console.pendingKeys(), 0u);
+}
+
 }  // namespace
 }  // namespace tavo
 
