@@ -4,12 +4,30 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "flight/flight_shell.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/terminal_console.h"
 #include "toolkit/context.h"
+
+namespace {
+
+// The lines an ended program leaves for the normal screen, one line each: the
+// line ends are not code page characters, only the text between them is.
+void printFarewell(const std::string& farewell) {
+  size_t from = 0;
+  while (from < farewell.size()) {
+    size_t end = farewell.find('\n', from);
+    if (end == std::string::npos) end = farewell.size();
+    const std::string line = tavo::cp437ToUtf8(std::string_view(farewell).substr(from, end - from));
+    std::fprintf(stdout, "%s\n", line.c_str());
+    from = end + 1;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -35,7 +53,7 @@ int main(int argc, char** argv) {
   ctx->files.closeAll();
   ctx.reset();
   console.reset();  // the terminal is restored here
-  if (!farewell.empty()) std::fprintf(stdout, "%s\n", tavo::cp437ToUtf8(farewell).c_str());
+  printFarewell(farewell);
   if (!failure.empty()) std::fprintf(stderr, "tavoflap: %s\n", failure.c_str());
   return status;
 }

@@ -48,9 +48,11 @@ class TavoflapTerminal : public testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
+  // The exit status is expanded by the pane's shell, not by the one that
+  // starts tmux (which would always write 0).
   void start(int width, int height) {
     const std::string inner = "cd '" + dir_.string() + "' && TERM=xterm-256color '" + binary_.string() +
-                              "'; echo $? > exit.txt; sleep 60";
+                              "'; echo \\$? > exit.txt; sleep 60";
     const std::string cmd = "tmux -L " + socket_ + " -f /dev/null new-session -d -x " +
                             std::to_string(width) + " -y " + std::to_string(height) + " \"" + inner + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -120,6 +122,18 @@ TEST_F(TavoflapTerminal, F10OnTheBarLeaves) {
   ASSERT_TRUE(waitFor("FLIGHT ANALYSIS Ver 5.02")) << pane();
   keys("F10");
   EXPECT_EQ(exitStatus(), "0");
+}
+
+TEST_F(TavoflapTerminal, GivingUpOnAFileEndsWithStatusOneAndItsLinesOnTheNormalScreen) {
+  // COMPANY cannot be opened (it is a folder): the user refuses to retry, the
+  // terminal is given back and the two lines stay, each on a line of its own.
+  fs::create_directory(dir_ / "COMPANY");
+  start(80, 25);
+  ASSERT_TRUE(waitFor("RE-TRY (Y/N)?")) << pane();
+  keys("n");
+  EXPECT_EQ(exitStatus(), "1");
+  ASSERT_TRUE(waitFor("TAVO requires BUFFERS=20 and Files=255")) << pane();
+  EXPECT_NE(pane().find("Check your CONFIG.SYS file.\nTAVO requires"), std::string::npos) << pane();
 }
 
 }  // namespace
