@@ -234,10 +234,24 @@ void putText(std::string& rec, int offset, int width, const std::string& v, cons
   put(rec, f, v, where);
 }
 
+// Runs the work of one writer: a fault of the source (or of its JSON) becomes
+// `error`, and the answer is then empty ("" or false).
+template <typename Work>
+auto guarded(std::string& error, Work work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const Fault& f) {
+    error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string aircraftFile(const std::string& json, std::string& error) {
-  try {
+  return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("aircraft") || !j["aircraft"].is_array())
       throw Fault{"the source needs an \"aircraft\" list"};
@@ -263,16 +277,11 @@ std::string aircraftFile(const std::string& json, std::string& error) {
     }
     sortRecords(def, records);
     return tableFileBytes(def, records);
-  } catch (const Fault& f) {
-    error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  return "";
+  });
 }
 
 std::string companyFile(const std::string& json, std::string& error) {
-  try {
+  return guarded(error, [&] {
     Json j = parse(json);
     auto str = [&](const char* key) { return j.contains(key) ? text(j[key], key) : std::string(); };
     std::vector<std::string> recs(15, std::string(80, ' '));
@@ -289,16 +298,11 @@ std::string companyFile(const std::string& json, std::string& error) {
     std::string out;
     for (const auto& r : recs) out += r;
     return out;
-  } catch (const Fault& f) {
-    error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  return "";
+  });
 }
 
 bool crewFiles(const std::string& json, std::string& data, std::string& index, std::string& error) {
-  try {
+  return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("crewmembers") || !j["crewmembers"].is_array())
       throw Fault{"the source needs a \"crewmembers\" list"};
@@ -333,18 +337,13 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
     data = tableFileBytes(def, records);
     index = indexFileBytes(def, records);
     return true;
-  } catch (const Fault& f) {
-    error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  return false;
+  });
 }
 
 bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
               std::string& error) {
   constexpr int kLog = 175;
-  try {
+  return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("logs") || !j["logs"].is_array()) throw Fault{"the source needs a \"logs\" list"};
     files.clear();
@@ -433,17 +432,12 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
       files.emplace_back(id + ".DAT", bytes);
     }
     return true;
-  } catch (const Fault& f) {
-    error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  return false;
+  });
 }
 
 bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
                       std::string& error) {
-  try {
+  return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("crewmembers") || !j["crewmembers"].is_array())
       throw Fault{"the source needs a \"crewmembers\" list"};
@@ -481,12 +475,7 @@ bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string
       files.emplace_back(id + "TYP2.DAT", bytes);
     }
     return true;
-  } catch (const Fault& f) {
-    error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  return false;
+  });
 }
 
 std::string aircraftTypesFile(const std::string& json, std::string& error) {
@@ -498,7 +487,7 @@ std::string aircraftTypesFile(const std::string& json, std::string& error) {
                                {"category", 4, false, ""},
                                {"engines", 5, false, "123456789"}};
   const TableDef def = crewTableDef(table_no::kAircraftTypes);
-  try {
+  return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("types") || !j["types"].is_array()) throw Fault{"the source needs a \"types\" list"};
     std::vector<std::string> records;
@@ -516,12 +505,7 @@ std::string aircraftTypesFile(const std::string& json, std::string& error) {
     }
     sortRecords(def, records);
     return tableFileBytes(def, records);
-  } catch (const Fault& f) {
-    error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
-  }
-  return "";
+  });
 }
 
 }  // namespace tavo::fleet
