@@ -21,12 +21,13 @@ namespace {
 
 // The default runner: the terminal goes back to the user while the shell runs.
 // On a terminal the user reads the command's output there and confirms with
-// Enter before the program's screen comes back.
+// Enter before the program's screen comes back. During playback nobody is
+// there to confirm: the played key file answers the any-key prompt instead.
 bool runWithConsoleSuspended(Context& ctx, const std::string& text, bool interactive) {
   ShellRequest request;
   request.text = text;
   request.interactive = interactive;
-  request.pauseAfter = !interactive && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  request.pauseAfter = !interactive && !playingBack(ctx) && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   ctx.console.suspend();
   runShell(request);
   ctx.console.resume();
@@ -67,7 +68,11 @@ void DOSCOMMAND(Context& ctx) {
   ctx.console.present(ctx.screen);
   const bool confirmed = ctx.keys.runCommand ? ctx.keys.runCommand(ctx, command, interactive)
                                              : runWithConsoleSuspended(ctx, command, interactive);
-  if (!confirmed) KBANYKEY(ctx);
+  if (confirmed) {
+    anyKeyAnsweredElsewhere(ctx);
+  } else {
+    KBANYKEY(ctx);
+  }
   whole.close();
 }
 

@@ -221,6 +221,14 @@ void KBANYKEY(Context& ctx) {
   if (rec) recordKey(ctx, 32);
 }
 
+void anyKeyAnsweredElsewhere(Context& ctx) {
+  if (recording(ctx)) recordKey(ctx, 32);
+}
+
+bool playingBack(Context& ctx) {
+  return playing(ctx);
+}
+
 int KBF1F10(Context& ctx) {
   while (playing(ctx)) {
     keyscreen::paintF1F10Prompt(ctx);

@@ -71,7 +71,9 @@ struct KeyLayer {
   // Runs a DOS command (interactive: the shell itself). Empty: the user's
   // shell with the console suspended. Answers true when the user already
   // confirmed on the terminal that the command's output was read, so that no
-  // any-key prompt follows.
+  // any-key prompt follows (the confirmation is recorded as the prompt's key;
+  // during playback the prompt is played instead, so the runner must not
+  // wait on the terminal then).
   std::function<bool(Context&, const std::string& text, bool interactive)> runCommand;
 };
 
@@ -92,6 +94,14 @@ KeyWord KBWAIT(Context& ctx);
 // (records and answers 1 or 10; in playback answers the recorded value).
 void KBANYKEY(Context& ctx);
 int KBF1F10(Context& ctx);
+
+// The any-key prompt was answered outside the key layer (on the terminal,
+// after a DOS command): a recording notes it as 32, as KBANYKEY would, so
+// that the key file stays in step with the prompts it answers.
+void anyKeyAnsweredElsewhere(Context& ctx);
+
+// True while keys are played back from the key file.
+bool playingBack(Context& ctx);
 
 // The key file was opened as file 252 (by the start-up configuration): the
 // position becomes 1 and the pause of the first key counts from now.

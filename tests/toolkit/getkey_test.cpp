@@ -343,6 +343,45 @@ TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
   EXPECT_EQ(hintAttrs[1].second, r.ctx.colours.attr(3));
 }
 
+TEST_F(KeyLayerTest, DosCommandTakesPartInRecordingAndPlayback) {
+  // Recorded on a terminal: the user confirms the command's output there, and
+  // the key file notes that as the any-key prompt's 32.
+  {
+    Run r;
+    r.ctx.config.recording = true;
+    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    keyFileOpened(r.ctx);
+    r.ctx.keys.runCommand = [](Context&, const std::string&, bool) { return true; };
+    r.console.pushKeys({kAltS});
+    r.console.pushText("ls");
+    r.console.pushKeys({kEnter, kA});
+    EXPECT_EQ(getKey(r), 0);
+    EXPECT_EQ(getKey(r), 'a');
+    keyFileClosed(r.ctx);
+  }
+  std::ifstream in("DEMO.DMO", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<KeyWord> words;
+  for (size_t i = 0; i + kKeyRecordLength <= bytes.size(); i += kKeyRecordLength)
+    words.push_back(getUint16(&bytes[i]));
+  EXPECT_EQ(words, (std::vector<KeyWord>{kAltS, keyWordForChar('l'), keyWordForChar('s'), kEnter, 32, kA}));
+
+  // Played back, the 32 answers the prompt after the command and the demo
+  // goes on by itself.
+  Run p;
+  startPlayback(p);
+  std::vector<std::string> ran;
+  p.ctx.keys.runCommand = [&](Context&, const std::string& text, bool) {
+    ran.push_back(text);
+    return false;
+  };
+  EXPECT_EQ(getKey(p), 0);
+  EXPECT_EQ(ran, std::vector<std::string>{"ls"});
+  EXPECT_EQ(getKey(p), 'a');
+  EXPECT_TRUE(p.ctx.config.playback);
+  EXPECT_EQ(p.console.screensAtKey.size(), 0u);  // no key was read from the keyboard
+}
+
 TEST_F(KeyLayerTest, AltSRunsTheCommandThroughTheUsersShell) {
   // On a terminal the shell would wait for Enter after the command.
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "needs to run without a terminal";
