@@ -178,6 +178,8 @@ TEST(ScreenSource, FaultsAreRefusedWithTheLine) {
       {"screen A\ncopy NOPE\nend\n", "no earlier screen"},
       {"screen A\nfrobnicate\nend\n", "unknown directive"},
       {"screen TOOLONGNAME.OUT\nend\n", "longer than 12"},
+      {"screen ../../x.out\nend\n", "not a plain file name"},
+      {"screen ..\nend\n", "not a plain file name"},
   };
   for (const Case& c : cases) {
     try {

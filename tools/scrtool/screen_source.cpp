@@ -98,6 +98,13 @@ class Parser {
   void startScreen(const std::string& name) {
     std::string key = libraryKey(name);
     if (name.size() > 12) fail("screen name \"" + name + "\" is longer than 12 characters");
+    // The name is also the file name "scrtool files" writes: a plain file
+    // name of letters, digits, "_", "-" and ".", never a path.
+    const bool plain = std::all_of(name.begin(), name.end(), [](unsigned char c) {
+      return std::isalnum(c) != 0 || c == '_' || c == '-' || c == '.';
+    });
+    if (!plain || name.front() == '.')
+      fail("screen name \"" + name + "\" is not a plain file name (letters, digits, _ - .)");
     auto same = [&](const SourceScreen& s) { return libraryKey(s.name) == key; };
     for (const auto& s : done_)
       if (same(s)) fail("screen " + name + " is defined twice");
