@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       mantissa = mantissa * 10 + digit;
     }
     int exponent = (data[0] & 0x1F) - ((data[0] & 0x40) ? 32 : 0);
-    double expected = (data[0] & 0x80 ? -1.0 : 1.0) * static_cast<double>(mantissa) * 1e-6 * std::pow(10.0, exponent);
+    double expected =
+        (data[0] & 0x80 ? -1.0 : 1.0) * static_cast<double>(mantissa) * 1e-6 * std::pow(10.0, exponent);
     float got = FCVS(data);
     bool normal = std::fabs(expected) > 1e-37 && std::fabs(expected) < 3e38;
     if (digits && normal && std::fabs(got - expected) > std::fabs(expected) * 1e-6)

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (t.status == 0) {
     if (!(t.hours >= 0 && t.hours < 24)) fuzz::fail("TIMESTR accepted " + t.text);
     TimeEntry retyped = TIMESTR(t.text);
-    if (retyped.status != 0 || retyped.hours != t.hours) fuzz::fail("TIMESTR refuses or changes its own text " + t.text);
+    if (retyped.status != 0 || retyped.hours != t.hours)
+      fuzz::fail("TIMESTR refuses or changes its own text " + t.text);
   }
   LongTimeEntry l = ADDLTIME(text);
   if (l.status == 0) (void)TIMELONG(l.minutes);

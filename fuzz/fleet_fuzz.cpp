@@ -22,7 +22,8 @@ namespace {
 
 void wholeRecords(const std::string& bytes, size_t length, const char* what) {
   if (bytes.size() % length != 0)
-    tavo::fuzz::fail(std::string(what) + " of " + std::to_string(bytes.size()) + " bytes is no whole number of records");
+    tavo::fuzz::fail(std::string(what) + " of " + std::to_string(bytes.size()) +
+                     " bytes is no whole number of records");
 }
 
 }  // namespace
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The index as written: the ID of data record r in slot r.
         const int32_t count = tableCount(ctx, slot);
         const size_t width = static_cast<size_t>(slot.keyWidth());
-        if (index.size() < static_cast<size_t>(count) * width) fuzz::fail("CREW.IDX is shorter than CREW.DAT");
+        if (index.size() < static_cast<size_t>(count) * width)
+          fuzz::fail("CREW.IDX is shorter than CREW.DAT");
         for (int32_t r = 1; r <= count; ++r) {
           const std::string id = slot.field(readRecord(ctx, slot, r), def.keyField);
           if (index.substr(static_cast<size_t>(r - 1) * width, width) != id)

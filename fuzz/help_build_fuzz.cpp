@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entries.push_back({part.substr(0, colon), std::vector<uint8_t>(part.begin() + colon + 1, part.end())});
   }
   std::vector<uint8_t> library = scr::buildLibrary(entries);
-  fuzz::writeFile("TAVO.HLP", std::string_view(reinterpret_cast<const char*>(library.data()), library.size()));
+  fuzz::writeFile("TAVO.HLP",
+                  std::string_view(reinterpret_cast<const char*>(library.data()), library.size()));
   auto directory = scr::readLibraryDirectory(library);
-  if (!directory || directory->size() != entries.size()) fuzz::fail("the screen tool cannot read its own library");
+  if (!directory || directory->size() != entries.size())
+    fuzz::fail("the screen tool cannot read its own library");
 
   fuzz::FuzzConsole console;
   fuzz::SteppingClock clock;

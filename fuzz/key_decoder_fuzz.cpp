@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const KeyString& k : extra)
     if (k.bytes.empty()) fuzz::fail("an empty key string from the terminfo entry");
 
-  for (TerminalKind kind : {TerminalKind::kXterm, TerminalKind::kScreen, TerminalKind::kRxvt, TerminalKind::kLinux}) {
-    for (const KeyStrings* keys : {static_cast<const KeyStrings*>(nullptr), static_cast<const KeyStrings*>(&extra)}) {
+  for (TerminalKind kind :
+       {TerminalKind::kXterm, TerminalKind::kScreen, TerminalKind::kRxvt, TerminalKind::kLinux}) {
+    for (const KeyStrings* keys :
+         {static_cast<const KeyStrings*>(nullptr), static_cast<const KeyStrings*>(&extra)}) {
       std::string_view rest = all;
       bool inPaste = false;
       while (!rest.empty()) {

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 8) {
     double raw;
     std::memcpy(&raw, data, 8);
-    if (std::isfinite(raw) && textValue(numText(raw)) != raw) fuzz::fail("numText does not read back: " + numText(raw));
+    if (std::isfinite(raw) && textValue(numText(raw)) != raw)
+      fuzz::fail("numText does not read back: " + numText(raw));
     (void)numText(static_cast<int>(raw > 0 ? 1 : -1) * static_cast<int>(data[0]));
   }
 

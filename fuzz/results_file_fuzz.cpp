@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavo;
   for (size_t at = 0; at + kResultRecordLength <= size; at += kResultRecordLength) {
     ResultRecord r;
-    if (!decodeResult(std::span<const uint8_t, kResultRecordLength>(data + at, kResultRecordLength), r)) continue;
+    if (!decodeResult(std::span<const uint8_t, kResultRecordLength>(data + at, kResultRecordLength), r))
+      continue;
     ResultBytes again = encodeResult(r);
     if (again[0] != data[at]) fuzz::fail("a decoded record encodes as another record type");
     ResultRecord second;

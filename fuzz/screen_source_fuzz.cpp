@@ -21,21 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const scr::SourceScreen& s : screens) {
-    bool storable = true;
-    for (const scr::ScreenCell& c : s.cells) storable = storable && (!c.painted || scr::paintable(c));
-    if (!storable) continue;
+    // The reader refuses cells that would be stored as transparent.
+    for (const scr::ScreenCell& c : s.cells)
+      if (c.painted && !scr::paintable(c))
+        fuzz::fail("screen " + s.name + " paints a cell that cannot be stored");
     std::vector<uint8_t> stream = scr::encodeScreen(s.cells);
     scr::ScreenCells again = scr::decodeScreen(stream);
     if (again != s.cells) fuzz::fail("screen " + s.name + " does not paint again from its stream");
 
     std::array<Cell, kScreenCells> shown;
-    for (int i = 0; i < kScreenCells; ++i) shown[static_cast<size_t>(i)] = Cell{static_cast<uint8_t>('a' + i % 26), 0x02};
+    for (int i = 0; i < kScreenCells; ++i)
+      shown[static_cast<size_t>(i)] = Cell{static_cast<uint8_t>('a' + i % 26), 0x02};
     const std::array<Cell, kScreenCells> before = shown;
     tavo::decodeScreen(stream, 0, shown, false);
     for (size_t i = 0; i < shown.size(); ++i) {
       const scr::ScreenCell& c = s.cells[i];
       Cell expected = c.painted ? Cell{c.ch, c.attr} : before[i];
-      if (!(shown[i] == expected)) fuzz::fail("screen " + s.name + ": the program paints cell " + std::to_string(i) + " otherwise");
+      if (!(shown[i] == expected))
+        fuzz::fail("screen " + s.name + ": the program paints cell " + std::to_string(i) + " otherwise");
     }
   }
   return 0;

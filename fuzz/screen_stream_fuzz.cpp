@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "../tools/scrtool/screen_stream.cpp"
 #include "fuzz_support.h"
 #include "platform/screen.h"
 #include "toolkit/screen_file.h"
-#include "../tools/scrtool/screen_stream.cpp"
 
 namespace {
 
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!decoder.feed(stream.subspan(at, std::min(block, stream.size() - at)))) break;
   }
   if (blocks != whole) fuzz::fail("painting in blocks differs from painting the whole stream");
-  if (decoder.cellsPassed() < 0 || decoder.cellsPassed() > kScreenCells) fuzz::fail("cells passed out of range");
+  if (decoder.cellsPassed() < 0 || decoder.cellsPassed() > kScreenCells)
+    fuzz::fail("cells passed out of range");
 
   // A start offset anywhere, also past the end.
   Cells offset = patterned();

@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::enterPrivateFolder();
   const int choice = data[0] % 8;
   std::vector<std::string> parts = fuzz::splitParts(data + 1, size - 1, 3);
-  TableDef def = choice == 0 ? flightAirportDef() : choice == 1 ? flightAircraftDef() : crewTableDef(choice - 1);
+  TableDef def = choice == 0   ? flightAirportDef()
+                 : choice == 1 ? flightAircraftDef()
+                               : crewTableDef(choice - 1);
   TableSlot slot;
   slot.crewProgram = choice >= 2;
   fuzz::writeFile(def.name + def.dataExt, parts[0]);
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const std::string& key : present) {
         int32_t r = INDEXFIND(ctx, slot, key);
         if (r < 1) fuzz::fail("a key of the data file is not found");
-        if (slot.field(readRecord(ctx, slot, r), def.keyField) != key) fuzz::fail("INDEXFIND found another key");
+        if (slot.field(readRecord(ctx, slot, r), def.keyField) != key)
+          fuzz::fail("INDEXFIND found another key");
       }
     }
     if (def.indexed) {
@@ -72,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     const FieldPlace& sort = slot.place(def.sortField);
-    int32_t at = BINSRCH(ctx.files, slot.fileNumber, def.recordLength, sort.offset, sort.width, parts[2], count);
+    int32_t at =
+        BINSRCH(ctx.files, slot.fileNumber, def.recordLength, sort.offset, sort.width, parts[2], count);
     if (at < 1 || at > count + 1) fuzz::fail("BINSRCH answered a record outside the file");
   } catch (const fuzz::NoMoreKeys&) {
   } catch (const IndexLoadFailure&) {

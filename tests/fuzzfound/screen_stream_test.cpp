@@ -1,10 +1,10 @@
 // Inputs found by fuzzing the screen tool's reader of the help library.
+#include "scrtool/screen_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "scrtool/screen_stream.h"
 
 namespace tavo::scr {
 namespace {
