@@ -29,9 +29,10 @@ using Key = std::vector<uint8_t>;
 // The records are worked on in place through a shared mapping of the file,
 // so that every swap is in the file the moment it is made, without a read
 // or write call per record. Where the file cannot be mapped (shorter than
-// count records, read-only, or on a nearly full disk), key reads go through a small cache of file
-// blocks, since the partition walks the file from both ends one record at a
-// time, and swaps write through to the file and into any cached block.
+// count records, read-only, or on a nearly full disk), key reads go through
+// a small cache of file blocks, since the partition walks the file from both
+// ends one record at a time, and swaps write through to the file and into
+// any cached block.
 class DiskRecords {
  public:
   DiskRecords(SortContext& sc, int fileNumber, int32_t count, int recordLength, int keyPosition,
