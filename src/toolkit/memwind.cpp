@@ -66,7 +66,9 @@ void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int 
   }
   putText(ctx.screen, 25, 1, helpLine, colourEntry(ctx, 1));
 
-  // 5. Initial position.
+  // 5. Initial position. A start beyond the last entry starts on the last
+  // one, so that the highlight always rests on an entry of the list.
+  start = std::min(start, count);
   int row = 1, offset = 0;
   if (start > height) {
     offset = start - 1;

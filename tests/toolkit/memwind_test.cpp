@@ -54,6 +54,10 @@ TEST_F(MemwindTest, ShortListMovesAndChooses) {
   r = run(lists, 3, 10, 1);
   EXPECT_EQ(r.entry, -1);
   EXPECT_EQ(r.key, 27);
+  // A start entry beyond the count starts on the last entry.
+  console.pushKeys({kUpKey, kEnterKey});
+  r = run(lists, 3, 10, 5);
+  EXPECT_EQ(r.entry, 2);
 }
 
 TEST_F(MemwindTest, ScrollingTwelveEntriesInTenRows) {
