@@ -4,22 +4,13 @@
 
 namespace tavo {
 
-namespace {
-
-constexpr std::array<int16_t, 18> kColour{0,    0x1F, 0x02, 0x4F, 0x0E, 0x1E, 0x0D, 0x1F, 0x84,
-                                          0x1E, 0x0E, 0x06, 0x0E, 0x0B, 0x0C, 0x0E, 0x03, 0x07};
-constexpr std::array<int16_t, 18> kMono{0,    0x70, 0x07, 0x0F, 0x0F, 0x70, 0x0F, 0x70, 0x8F,
-                                        0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x0F};
-
-}  // namespace
-
 void COLORSCHEME(Context& ctx) {
-  ctx.colours.entry = kColour;
+  ctx.colours.entry = kColourValues;
   MSGATTRS(ctx, 0);
 }
 
 void MONOSCHEME(Context& ctx) {
-  ctx.colours.entry = kMono;
+  ctx.colours.entry = kMonoValues;
   MSGATTRS(ctx, 1);
 }
 

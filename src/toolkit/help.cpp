@@ -84,21 +84,19 @@ int findEntry(const HelpLibrary& help, const std::string& key) {
   return it == help.names.end() ? -1 : static_cast<int>(it - help.names.begin());
 }
 
-// Paints the screen file of that name; false (with the warning) when there
-// is none.
-enum class FileResult { Painted, Missing };
-FileResult paintScreenFile(Context& ctx, const std::string& name) {
+// Paints the screen file of that name; false when there is none.
+bool paintScreenFile(Context& ctx, const std::string& name) {
   const int number = freeFileNumber(ctx);
   // A name that still holds a NUL names no file on this system.
-  if (number == 0 || name.find('\0') != std::string::npos) return FileResult::Missing;
+  if (number == 0 || name.find('\0') != std::string::npos) return false;
   const std::string opened = openWithRecovery(ctx, number, name, 1, 3);
   if (ctx.files.length(number) == 0) {
     dropEmptyFile(ctx, number, opened);
-    return FileResult::Missing;
+    return false;
   }
   paintFrom(ctx, number, 1);
   ctx.files.close(number);
-  return FileResult::Painted;
+  return true;
 }
 
 }  // namespace
@@ -168,13 +166,9 @@ bool LOADSCREEN(Context& ctx, std::string_view name) {
     return true;
   };
 
-  if (!help.filesFirst) {
-    if (fromLibrary()) return true;
-    if (paintScreenFile(ctx, shown) == FileResult::Painted) return true;
-  } else {
-    if (paintScreenFile(ctx, shown) == FileResult::Painted) return true;
-    if (fromLibrary()) return true;
-  }
+  const bool found = help.filesFirst ? paintScreenFile(ctx, shown) || fromLibrary()
+                                     : fromLibrary() || paintScreenFile(ctx, shown);
+  if (found) return true;
   missingHelpWarning(ctx, shown);
   return false;
 }
