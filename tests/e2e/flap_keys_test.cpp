@@ -421,7 +421,7 @@ TEST_F(RecordPlayTest, DelayAddsSecondsBeforeEveryPlayedKey) {
 // A DOS command in a recorded session: the key that answers the prompt after
 // the command is recorded (as 32) and played like any other, so the demo
 // runs the command and goes on by itself.
-TEST_F(RecordPlayTest, DISABLED_RecordedDosCommandPlaysBack) {
+TEST_F(RecordPlayTest, RecordedDosCommandPlaysBack) {
   start({.args = {"/RECORD"}});
   waitMenuBar();
   s_.sendKey("F3");
