@@ -66,6 +66,12 @@ std::string tableFileBytes(const TableDef& def, const std::vector<std::string>& 
   return out;
 }
 
+int32_t maxIndexedRecords(const TableDef& def) {
+  constexpr int32_t kKeyListBytes = 64536;
+  const int32_t width = std::max(1, placeOf(def, def.keyField).width);
+  return kKeyListBytes / width - 10;
+}
+
 std::string indexFileBytes(const TableDef& def, const std::vector<std::string>& records) {
   const FieldPlace key = placeOf(def, def.keyField);
   std::string out;

@@ -9,6 +9,7 @@
 // reads it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ void sortRecords(const TableDef& def, std::vector<std::string>& records);
 // The bytes of the data file: the records in the order given (each cut or
 // blank-padded to the record length), then one empty record.
 std::string tableFileBytes(const TableDef& def, const std::vector<std::string>& records);
+
+// The most records an indexed table may hold: the programs keep its key list
+// in one block of at most 64536 bytes with room for ten more keys, and end
+// with "Cannot Load ... Index" when the data file holds more.
+int32_t maxIndexedRecords(const TableDef& def);
 
 // The bytes of the key index for those records: their key fields, then one
 // slot of zero bytes.

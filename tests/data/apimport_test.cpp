@@ -244,6 +244,10 @@ TEST_F(AirportFilesTest, WrittenFilesAreFoundByTheProgramsLookUp) {
   EXPECT_NE(error.find("give --replace"), std::string::npos) << error;
   EXPECT_FALSE(writeAirportFiles({}, ".", true, error));
   EXPECT_EQ(readFile("AIRPORTS.DAT"), before);
+  // Nor does a choice of more airports than the programs can index.
+  EXPECT_FALSE(writeAirportFiles(std::vector<std::string>(16125, records[0]), ".", true, error));
+  EXPECT_NE(error.find("more than the programs can index (16124)"), std::string::npos) << error;
+  EXPECT_EQ(readFile("AIRPORTS.DAT"), before);
   std::filesystem::rename("AIRPORTS.DAT", "airports.dat");
   ASSERT_TRUE(writeAirportFiles(records, ".", true, error)) << error;
   EXPECT_FALSE(std::filesystem::exists("AIRPORTS.DAT"));  // written under the name the folder uses

@@ -78,5 +78,36 @@ TEST_F(TableFileTest, WrittenFilesOpenWithTheirIndexAsWritten) {
   EXPECT_EQ(INDEXFIND(ctx, slots[0], "XXX"), 0);
 }
 
+// The most records the table file may hold is what the programs can index:
+// one more and opening the table ends the program.
+TEST_F(TableFileTest, TheRecordLimitIsWhatTheKeyListHolds) {
+  const TableDef def = flightAirportDef();
+  const int32_t limit = maxIndexedRecords(def);
+  EXPECT_EQ(limit, 16124);
+  auto write = [&](int32_t n) {
+    std::vector<std::string> records;
+    for (int32_t i = 0; i < n; ++i) {
+      std::string rec = blankRecord(def);
+      const std::string code = {static_cast<char>('A' + i / 676 % 26), static_cast<char>('A' + i / 26 % 26),
+                                static_cast<char>('A' + i % 26), static_cast<char>('0' + i / 17576)};
+      putField(def, rec, airport_field::kCode, code);
+      putField(def, rec, airport_field::kCity, "CITY");
+      records.push_back(rec);
+    }
+    std::ofstream("AIRPORTS.DAT", std::ios::binary | std::ios::trunc) << tableFileBytes(def, records);
+    std::ofstream("AIRPORTS.IDX", std::ios::binary | std::ios::trunc) << indexFileBytes(def, records);
+  };
+  write(limit);
+  {
+    TableSlot slot;
+    APOPEN(ctx, slot, 2, 3);
+    EXPECT_EQ(tableCount(ctx, slot), limit);
+    closeTable(ctx, slot);
+  }
+  write(limit + 1);
+  TableSlot slot;
+  EXPECT_THROW(APOPEN(ctx, slot, 2, 3), IndexLoadFailure);
+}
+
 }  // namespace
 }  // namespace tavo

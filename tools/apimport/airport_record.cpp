@@ -388,6 +388,12 @@ bool writeAirportFiles(std::vector<std::string> records, const std::string& dir,
     return false;
   }
   const TableDef def = flightAirportDef();
+  if (records.size() > static_cast<size_t>(maxIndexedRecords(def))) {
+    error = std::to_string(records.size()) + " airports are more than the programs can index (" +
+            std::to_string(maxIndexedRecords(def)) +
+            "); choose fewer with --min-runway, --country or --letters-only; nothing written";
+    return false;
+  }
   sortRecords(def, records);
   namespace fs = std::filesystem;
   fs::path dat = fs::path(dir) / datName;

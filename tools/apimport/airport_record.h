@@ -88,8 +88,8 @@ std::string existingName(const std::string& dir, const std::string& name, bool* 
 // then a zero slot) into `dir`, under the letter case of files already there.
 // Files already there are written over only when `replace` is set, so that an
 // airport file with the user's own airports is never lost by mistake; no
-// records at all are never written. Returns false with `error` set when
-// nothing was written.
+// records at all, or more than the programs can index, are never written.
+// Returns false with `error` set when nothing was written.
 bool writeAirportFiles(std::vector<std::string> records, const std::string& dir, bool replace,
                        std::string& error);
 
