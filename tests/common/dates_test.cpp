@@ -49,7 +49,11 @@ TEST(DayNumbers, EveryDayOfFourCenturiesRoundTrips) {
 }
 
 TEST(DayNumbers, JunkNeverCrashes) {
-  for (double n : {1e300, -1e300, std::nan(""), 1e12, -7.5}) (void)JUL2DAT(n);
+  // Day numbers far outside any calendar still give a date of the calendar.
+  for (double n : {1e300, -1e300, std::nan(""), 1e12, -7.5}) {
+    CalendarDate d = JUL2DAT(n);
+    EXPECT_TRUE(d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31) << n;
+  }
   std::string name;
   EXPECT_EQ(DOW(std::nan(""), name), DOW(0, name));
   (void)DAT2JUL(99999, -5, 30000);
