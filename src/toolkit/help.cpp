@@ -120,6 +120,8 @@ void HELPINIT(Context& ctx, std::string_view fileName, int fileNumber) {
   HelpLibrary& help = ctx.help;
   help.filesFirst = fileNumber < 0;
   const int number = fileNumber < 0 ? -fileNumber : fileNumber;
+  // A library opened before is closed: its directory is replaced.
+  if (help.fileNumber != 0) ctx.files.close(help.fileNumber);
   help.fileNumber = 0;
   help.fileName = std::string(fileName);
   help.names.clear();
