@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -62,6 +63,9 @@ struct FlightProgram {
   TripTables trip;
   LegScreenMemory legMemory;
   std::array<int, 51> savedFieldColumns{};  // trip screen field columns
+  // Possible flap settings of each selected aircraft (1-5): entry 0 holds the
+  // count, entries 1-10 the flap angles in degrees.
+  std::array<std::array<int16_t, 11>, kMaxAircraft + 2> possibleFlaps{};
 
   PulldownMenu menu;
   FlightRoutines routines;
