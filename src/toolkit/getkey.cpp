@@ -212,8 +212,10 @@ KeyWord KBWAIT(Context& ctx) {
 
 void KBANYKEY(Context& ctx) {
   if (playing(ctx)) {
+    // Any played record answers the prompt; Ctrl-End or the end of the file
+    // ends playback and the keyboard answers it.
     keyscreen::paintAnyKeyPrompt(ctx);
-    if (playNext(ctx).value_or(0) != 0) return;
+    if (playNext(ctx) && playing(ctx)) return;
   }
   // Live: the prompt reads the key itself; a recording notes the prompt as 32.
   const bool rec = recording(ctx);

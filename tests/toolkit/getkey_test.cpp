@@ -215,11 +215,13 @@ TEST_F(KeyLayerTest, PromptCompanionsRecordAndPlayTheirAnswers) {
   EXPECT_EQ(getUint16(&bytes[0]), 32);
   EXPECT_EQ(getUint16(&bytes[kKeyRecordLength]), 10);
 
-  writeKeyFile({{32, 0}, {10, 0}, {1, 0}, {kF1, 0}});
+  // A damaged record (key word 0) still answers the any-key prompt.
+  writeKeyFile({{0, 0}, {32, 0}, {10, 0}, {1, 0}, {kF1, 0}});
   Run p;
   startPlayback(p);
   KBANYKEY(p.ctx);
   EXPECT_EQ(p.console.line(25).substr(0, 28), "Press any key to continue...");
+  KBANYKEY(p.ctx);
   EXPECT_EQ(KBF1F10(p.ctx), 10);
   EXPECT_EQ(p.console.line(25).substr(0, 31), "PRESS F1 WHEN READY TO CONTINUE");
   EXPECT_EQ(KBF1F10(p.ctx), 1);
