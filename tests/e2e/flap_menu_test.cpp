@@ -112,6 +112,29 @@ TEST_F(StartTest, DumbTerminalIsRefusedWithAMessage) {
   EXPECT_TRUE(s_.waitFor("tavoflap:")) << s_.text();
 }
 
+// The help library compiled from the screen sources of the data folder, as
+// a user's data folder holds it: opened without a warning.
+TEST_F(StartTest, CompiledHelpLibraryOpensWithoutWarning) {
+  const fs::path scrtool = fs::path(TAVO_BINARY_DIR) / "scrtool";
+  if (!fs::exists(scrtool)) GTEST_SKIP() << "scrtool is not built";
+  const fs::path screens = fs::path(TAVO_SOURCE_DIR) / "data" / "screens";
+  int status = -1;
+  const std::string out = runCommand(shellQuote(scrtool.string()) + " library " +
+                                         shellQuote((s_.dataDir() / "TAVO.HLP").string()) + " " +
+                                         shellQuote((screens / "flight_intro.scr").string()) + " " +
+                                         shellQuote((screens / "flight_forms.scr").string()) + " 2>&1",
+                                     &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto library = s_.readFile("TAVO.HLP");
+  ASSERT_TRUE(library.has_value() && library->size() > 16);
+  start({}, /*withHelp=*/false);
+  waitMenuBar();
+  EXPECT_EQ(s_.text().find("WARNING"), std::string::npos) << s_.text();
+  EXPECT_EQ(s_.readFile("TAVO.HLP"), library) << "the program changed its help library";
+  s_.sendKey("F10");
+  EXPECT_EQ(s_.waitExit(), 0);
+}
+
 // Settings files and a help library holding junk: the program still comes
 // up on its menu bar and leaves normally.
 TEST_F(StartTest, JunkSettingsFilesAndHelpLibraryDoNotStopTheProgram) {
