@@ -41,12 +41,6 @@ std::string numText(long long value) {
   if (value < 0) return std::to_string(value);
   return " " + std::to_string(value);
 }
-std::string numText(int value) {
-  return numText(static_cast<long long>(value));
-}
-std::string numText(long value) {
-  return numText(static_cast<long long>(value));
-}
 
 double textValue(std::string_view text) {
   size_t i = 0;

@@ -71,7 +71,12 @@ float COORDDEG(std::string_view text) {
   std::string s = trimBlanks(t.substr(0, letter) + t.substr(letter + 1));
   size_t dot = s.find('.');
   if (dot != std::string::npos && dot >= 1) {
-    s.erase(dot, 1);
+    // One digit after the point is the tenths of a minute. A text with more
+    // ("3950.12", which the latitude check lets through) keeps only the
+    // first, as a typed sixth digit is dropped, so that its digits are not
+    // shifted into the degrees; a point with none after it means no tenths.
+    std::string tenth = s.substr(dot + 1, 1);
+    s = s.substr(0, dot) + (tenth.empty() ? "0" : tenth);
   } else {
     s += "0";  // no tenths given
   }

@@ -328,8 +328,9 @@ class Computation {
     }
     if (count > kMaxShortTripAdjustments) return fail("TRIP TOO SHORT FOR ALTITUDE ADJUSTMENT");
     float climbAndDescent = segments_.climbDistance + descentDistance_;
-    if (climbAndDescent == 0) return fail("A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE SHORT TRIP ADJUSTMENT");
+    const char* noClimbOrDescent = "A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE SHORT TRIP ADJUSTMENT";
     if (count == 0) {
+      if (climbAndDescent == 0) return fail(noClimbOrDescent);
       count = 1;
       W_ = W_ * D / climbAndDescent;
       run_.sink_.showLine("TRIP IS TOO SHORT FOR THIS ALTITUDE.  ALTITUDE ADJUSTED TO" +
@@ -342,6 +343,7 @@ class Computation {
       stage = Stage::Complete;
       return true;
     }
+    if (climbAndDescent == 0) return fail(noClimbOrDescent);
     W_ = static_cast<float>(intPart((W_ + W_ * D / climbAndDescent) * 0.5f / 10) * 10);
     run_.sink_.showLine("SHORT TRIP ALTITUDE BEING ADJUSTED TO" + numText(W_ * 100));
     stage = Stage::Attempt;

@@ -242,10 +242,7 @@ class Segments {
 
   // Half of the wind counts during the climb.
   void windCorrection() {
-    if (r_.climbTime == 0) {
-      fail("A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE CLIMB WIND CORRECTION");
-      return;
-    }
+    // A climb of no time or no distance has no mean speed to scale by.
     float s = r_.climbDistance * 60 / r_.climbTime;
     if (s == 0 || !std::isfinite(s)) {
       fail("A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE CLIMB WIND CORRECTION");

@@ -63,6 +63,11 @@ TEST(CoordDeg, TextToSignedDegrees) {
       {"3950.1", 0},
       {"N 5.0", 0.08333f},
       {"N", 0},
+      // More than one digit after the point: the tenths are the first digit
+      // and the degrees stay 39, not 395.
+      {"N3950.12", 39.835f},
+      {"W8852.19", 88.86833f},
+      {"N 3950.", 39.83333f},
   };
   for (const auto& c : cases) EXPECT_NEAR(COORDDEG(c.text), c.degrees, 1e-4) << c.text;
 }
@@ -87,6 +92,8 @@ TEST(GcDist, DistanceAndCourse) {
       {90, 0, 80, 50, 180},  // from the north pole every course is south
       {-90, 0, -80, 50, 0},  // from the south pole every course is north
       {-90, 120, -60, -30, 0},
+      {90, 0, -89.9f, 0, 180},  // pole to near the other pole: no course cosine at all
+      {-90, 0, 89.9f, 50, 0},
   };
   for (const auto& c : cases) {
     GreatCircle g = GCDIST(c.lat1, c.lon1, c.lat2, c.lon2);

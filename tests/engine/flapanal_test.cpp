@@ -396,6 +396,47 @@ TEST(Flapanal, TakeoffWeightIterationIsBounded) {
   EXPECT_TRUE(normal.screenHas("TRIP= 1 KAAA KBBB A/C=N1"));
 }
 
+// A leg whose climb and descent cover no distance leaves the short-trip
+// adjustment nothing to scale the cruise altitude by. The climb takes 24
+// minutes over 48 NM (120 kt) against a 240 kt headwind, so half the wind
+// takes all of its distance away; the descent chart, extrapolated to the
+// 1,000 lb landing weight, gives no distance; the leg's distance is negative.
+TEST(Flapanal, ShortTripWithoutClimbOrDescentDistance) {
+  PerformanceData file = testing::tripAircraft();
+  MatrixGroup* climb = file.groupAt(kClimbAxis2);
+  for (int i = 0; i < kMatrixRows; ++i)
+    for (int k = 0; k < kMatrixColumns; ++k) {
+      float h = climb->altitudes[i];
+      if (h == 0 || climb->weights[k] == 0) continue;
+      climb->matrices[0][i][k] = h / 10;  // time, minutes
+      climb->matrices[2][i][k] = h / 5;   // distance, NM
+    }
+  MatrixGroup* descent = file.groupAt(kDescentAxis2);
+  descent->weights.fill(0);
+  descent->weights[0] = 40, descent->weights[1] = 30, descent->weights[2] = 20;
+  for (int i = 0; i < kMatrixRows; ++i)
+    for (int k = 0; k < 3; ++k) {
+      descent->matrices[0][i][k] = 1;
+      descent->matrices[1][i][k] = 100;
+      descent->matrices[2][i][k] = static_cast<float>(descent->weights[k] - 10);
+    }
+  Profile r;
+  TripLeg l = makeLeg("KAAA", "KBBB", -100, 250);
+  l.passengers = 0;
+  l.freight = 0;
+  l.windsAloft = -240;
+  AircraftEntry a = makeAircraft("N1", file);
+  a.basicOperatingWeight = 1000;
+  a.reserveFuel = 0;
+  r.add(l);
+  r.add(a);
+  r.run();
+  ASSERT_EQ(r.records.size(), 3u);
+  EXPECT_EQ(r.message(1), "A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE SHORT TRIP ADJUSTMENT");
+  EXPECT_TRUE(r.screenHas("*  E R R O R  -  A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE SHORT TRIP"));
+  EXPECT_EQ(r.aircraft(0).cruiseAltitude, 250);
+}
+
 // The results file, byte for byte: a type "2" record with distinct values
 // in every field, a message and a leg record.
 TEST(ResultsFile, RecordLayout) {

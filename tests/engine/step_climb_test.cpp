@@ -140,7 +140,7 @@ TEST(StepClimb, ErrorsOfTheLeg) {
     float G, elevation, T, W, winds;
     bool maxRange;
     const char* error;
-    bool flatClimbDistance = false;
+    void (*change)(PerformanceData&) = nullptr;
   } cases[] = {
       {"heavier than the chart",
        {},
@@ -173,15 +173,45 @@ TEST(StepClimb, ErrorsOfTheLeg) {
        0,
        true,
        "INSUFFICIENT FUEL TO TAKE AIRCRAFT TO CRUISE ALTITUDE."},
+      {"climb that takes time but covers no distance: no mean climb speed",
+       {},
+       16000,
+       1000,
+       13000,
+       250,
+       0,
+       true,
+       "A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE CLIMB WIND CORRECTION",
+       [](PerformanceData& file) {
+         for (auto& row : file.groupAt(kClimbAxis2)->matrices[2])
+           for (float& v : row)
+             if (v > 0) v = 5;
+       }},
+      // Climb fuel the same at every altitude (no weight burnt in the climb,
+      // top of climb 8,200 lb) and a fuel flow of 10 (w - 80): the cruise
+      // from 8,200 to 7,800 lb has its mean weight at 8,000 lb, where the
+      // extrapolated fuel flow is exactly 0.
+      {"zero cruise fuel flow",
+       {},
+       8200,
+       1000,
+       7800,
+       250,
+       0,
+       true,
+       "A DIVIDE BY ZERO ERROR HAS OCCURRED IN THE CRUISE SEGMENT",
+       [](PerformanceData& file) {
+         for (auto& row : file.groupAt(kClimbAxis2)->matrices[1])
+           for (float& v : row) v = 10;
+         MatrixGroup* ff = file.groupAt(cruiseFuelAxis(2));
+         for (auto& row : ff->matrices[0])
+           for (size_t k = 0; k < row.size(); ++k)
+             if (ff->weights[k] != 0) row[k] = 10.0f * (ff->weights[k] - 80);
+       }},
   };
   for (const auto& c : cases) {
     PerformanceData file = testing::tripAircraft(c.options);
-    if (c.flatClimbDistance) {
-      // A climb that takes time but covers no distance: no mean climb speed.
-      for (auto& row : file.groupAt(kClimbAxis2)->matrices[2])
-        for (float& v : row)
-          if (v > 0) v = 5;
-    }
+    if (c.change) c.change(file);
     ClimbCruiseInput in = input(file, c.G, c.elevation, c.T, c.maxRange);
     in.winds = c.winds;
     in.distanceLeft = 600;
