@@ -348,7 +348,8 @@ TEST(AirportSqlite, ReadsTheDatabaseAndRefusesAnyOtherFile) {
       "INSERT INTO airports VALUES (2, 'KXXX', 'No Runways', 'small_airport', 40, -74, 9, 'US', 'X', "
       "'America/New_York',"
       " NULL);"
-      "INSERT INTO runways VALUES (1, 1, 7000), (2, 1, 6013), (3, 1, -5);";
+      // A runway of a length no field holds is passed over, as the CSV reader does.
+      "INSERT INTO runways VALUES (1, 1, 7000), (2, 1, 6013), (3, 1, -5), (4, 1, 700000);";
   ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 

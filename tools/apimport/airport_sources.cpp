@@ -212,7 +212,8 @@ std::optional<std::vector<AirportInput>> readAirportDbSqlite(const std::string& 
       " a.timezone, a.magnetic_variation,"
       " r.longest"
       " FROM airports a LEFT JOIN"
-      " (SELECT airport_id, MAX(length_ft) AS longest FROM runways WHERE length_ft > 0 GROUP BY airport_id) r"
+      " (SELECT airport_id, MAX(length_ft) AS longest FROM runways"
+      " WHERE length_ft > 0 AND length_ft <= 99999 GROUP BY airport_id) r"
       " ON r.airport_id = a.id";
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
