@@ -380,21 +380,19 @@ class Computation {
     if (!maxRange()) {
       results_.takeoffWeight[kIsa] = takeoffWeight_;
       results_.range[kIsa] = static_cast<float>(roundEven(leg_.distance));
-      TakeoffQuery isa = takeoffQuery(takeoffWeight_, leg_.isaTemperature);
-      TOD(*file_, isa, run_.sink_, run_.opt_.takeoffTrace);
-      results_.takeoffDistance[kIsa] = isa.distance;
-      results_.flap[kIsa] = isa.flap;
-      isaNote_ = isa.message;
-      if (isaNote_.empty() && isa.speedIncrease > 0)
-        isaNote_ = " TAKEOFF AT ISA TEMP REQUIRES A SPEED INCREASE OF" + numText(isa.speedIncrease) + "%";
-      TakeoffQuery opt = takeoffQuery(takeoffWeight_, leg_.takeoffTemperature);
-      TOD(*file_, opt, run_.sink_, run_.opt_.takeoffTrace);
-      results_.takeoffDistance[kOptional] = opt.distance;
-      results_.flap[kOptional] = opt.flap;
-      optNote_ = opt.message;
-      if (optNote_.empty() && opt.speedIncrease > 0)
-        optNote_ =
-            " TAKEOFF AT OPTIONAL TEMP REQUIRES A SPEED INCREASE OF" + numText(opt.speedIncrease) + "%";
+      // The takeoff distance, flap and note at one temperature.
+      auto takeoffAt = [&](int pass, float temperature, const char* which, std::string& note) {
+        TakeoffQuery q = takeoffQuery(takeoffWeight_, temperature);
+        TOD(*file_, q, run_.sink_, run_.opt_.takeoffTrace);
+        results_.takeoffDistance[pass] = q.distance;
+        results_.flap[pass] = q.flap;
+        note = q.message;
+        if (note.empty() && q.speedIncrease > 0)
+          note = std::string(" TAKEOFF AT ") + which + " TEMP REQUIRES A SPEED INCREASE OF" +
+                 numText(q.speedIncrease) + "%";
+      };
+      takeoffAt(kIsa, leg_.isaTemperature, "ISA", isaNote_);
+      takeoffAt(kOptional, leg_.takeoffTemperature, "OPTIONAL", optNote_);
       return true;
     }
     results_.range[pass_] = static_cast<float>(roundEven(leg_.distance));

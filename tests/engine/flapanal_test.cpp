@@ -575,7 +575,7 @@ PerformanceData withSpeedIncreaseTables() {
 }
 
 // Numbers in notes are in the system's number form: a speed increase below
-// one percent is written without its leading zero (" OF .2%").
+// one percent is written without its leading zero (" OF .5%").
 TEST(Flapanal, SpeedIncreaseNotes) {
   PerformanceData file = withSpeedIncreaseTables();
   Profile range;
