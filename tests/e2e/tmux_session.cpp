@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -160,8 +159,6 @@ std::vector<std::vector<StyledCell>> parseStyledCapture(const std::string& escap
 }
 
 TmuxSession::TmuxSession() {
-  static std::atomic<int> counter{0};
-  socket_ = "tavo-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   std::string pattern = (fs::temp_directory_path() / "tavo-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     error_ = "cannot create a temporary folder";
@@ -170,6 +167,7 @@ TmuxSession::TmuxSession() {
   root_ = pattern;
   data_ = root_ / "data";
   ctl_ = root_ / "ctl";
+  socket_ = root_ / "tmux.sock";
   fs::create_directories(data_);
   fs::create_directories(ctl_);
 }
@@ -204,7 +202,7 @@ bool TmuxSession::exists(const std::string& name) const {
 std::string TmuxSession::tmux(const std::string& args, int* status) {
   // TMUX is dropped so that a test run from inside tmux still starts its own
   // server; -f /dev/null keeps the user's configuration out.
-  return runCommand("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args, status);
+  return runCommand("env -u TMUX tmux -S " + shellQuote(socket_.string()) + " -f /dev/null " + args, status);
 }
 
 bool TmuxSession::start(const fs::path& program, const Options& options) {

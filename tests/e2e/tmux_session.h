@@ -2,9 +2,9 @@
 // a detached tmux session of a given size and TERM, inside a fresh temporary
 // data folder, and the test sends it keys and reads back what the pane shows.
 //
-// Each session has its own tmux server (tmux -L with a name unique to this
-// process and session), so tests can run in parallel and never touch the
-// user's own tmux. The program is started by a small launcher script that
+// Each session has its own tmux server on a socket inside the session's own
+// temporary folder (tmux -S), so tests can run in parallel, never touch the
+// user's own tmux, and leave no socket behind. The program is started by a small launcher script that
 // writes the program's process id and, when it ends, its exit status into a
 // control folder beside the data folder, and then leaves an interactive shell
 // with a known prompt on the terminal, so that a test can look at the
@@ -149,14 +149,14 @@ class TmuxSession {
 
   int width() const { return options_.width; }
   const std::string& error() const { return error_; }
-  // What tmux was asked for, for failure messages.
-  const std::string& socket() const { return socket_; }
+  // The tmux server's socket, for failure messages.
+  const fs::path& socket() const { return socket_; }
 
  private:
   std::string tmux(const std::string& args, int* status = nullptr);
 
-  std::string socket_;
-  fs::path root_;  // temporary folder holding data/ and ctl/
+  fs::path root_;  // temporary folder holding data/, ctl/ and the socket
+  fs::path socket_;
   fs::path data_;
   fs::path ctl_;
   Options options_;
