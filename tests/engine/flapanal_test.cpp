@@ -437,6 +437,28 @@ TEST(Flapanal, ShortTripWithoutClimbOrDescentDistance) {
   EXPECT_EQ(r.aircraft(0).cruiseAltitude, 250);
 }
 
+// The aircraft list ends after the fifth aircraft, or at the first "END"
+// after an aircraft; the count argument is the number computed plus one.
+TEST(Flapanal, AircraftListEndsAtEndOrAfterTheFifth) {
+  PerformanceData file = testing::tripAircraft();
+  struct Case {
+    int listed;
+    const char* after;  // the name in the slot after the last listed aircraft
+    int count;
+  } cases[] = {{5, "N9", 6}, {2, "END", 3}, {1, "END", 2}};
+  for (const auto& c : cases) {
+    Profile r;
+    r.add(makeLeg("KAAA", "KBBB", 800, 330));
+    for (int a = 0; a < kMaxAircraft; ++a)
+      r.trip.aircraft[a] = makeAircraft(("N" + std::to_string(a + 1)).c_str(), file);
+    r.trip.aircraft[c.listed].name = c.after;
+    r.run();
+    EXPECT_EQ(r.outcome.aircraftCount, c.count) << c.listed;
+    ASSERT_EQ(r.records.size(), static_cast<size_t>(c.count)) << c.listed;  // one record each, then the leg
+    EXPECT_EQ(trimmed(r.aircraft(c.count - 2).identifier), "N" + std::to_string(c.listed)) << c.listed;
+  }
+}
+
 // The results file, byte for byte: a type "2" record with distinct values
 // in every field, a message and a leg record.
 TEST(ResultsFile, RecordLayout) {
