@@ -193,8 +193,7 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
     ctx.screen.cursorRow = std::clamp(req.row, 1, kScreenRows);
     ctx.screen.cursorCol = std::clamp(req.col + pos - 1, 1, kScreenCols);
     if (insert) {
-      ctx.screen.cursorStart = 0;
-      ctx.screen.cursorEnd = 13;
+      CURSORSHAPE(ctx, 0, 13);  // insert mode: the block cursor
     } else {
       showCursor(ctx);
     }

@@ -83,6 +83,8 @@ TEST_F(FormFixture, EditorKeys) {
   // Insert mode into a full field drops the last character.
   console.pushKey(kInsKey);
   EXPECT_EQ(edit(2, 4, "ABCD", "X", nullptr, true), "XABC");
+  EXPECT_EQ(console.shown().cursorStart, 0);  // insert mode shows the block cursor
+  EXPECT_EQ(console.shown().cursorEnd, 13);
   // Enter after a change in the middle clears the rest, unless the rule is off.
   console.pushKeys({kRightKey, kRightKey});
   EXPECT_EQ(edit(2, 6, "ABCDEF", "X"), "ABX   ");
