@@ -183,14 +183,22 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
               "pounds)");
   // Weights and distances are positive; a negative one is usually a value
   // beyond 32767 that wrapped round.
+  auto negativeIn = [&](const std::string& where, const std::vector<int16_t>& values) {
+    for (int16_t v : values)
+      if (v < 0) {
+        check.add(where, "negative value " + std::to_string(v) +
+                             ": does it exceed 32767? Use weight unit 10 (tens of pounds) for weights");
+        return true;
+      }
+    return false;
+  };
   auto negatives = [&](const std::string& where, const TakeoffChart& c) {
     for (const auto& row : c.values)
-      for (int16_t v : row)
-        if (v < 0) {
-          check.add(where, "negative value " + std::to_string(v) +
-                               ": does it exceed 32767? Use weight unit 10 (tens of pounds) for weights");
-          return;
-        }
+      if (negativeIn(where, row)) return;
+  };
+  // Charts over weights: chart B's rows, the bands' columns.
+  auto negativeWeights = [&](const std::string& where, const std::vector<int16_t>& weights) {
+    negativeIn(where + " weights", weights);
   };
   for (size_t f = 0; f < t.flaps.size(); ++f) {
     const FlapBlock& b = t.flaps[f];
@@ -214,6 +222,7 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
         const std::string bandAt = where + " band " + std::to_string(i + 1);
         const TakeoffChart& c = bc.bands[i].chart;
         check.axisOrder(bandAt + " weights", c.columns, +1, false);
+        negativeWeights(bandAt, c.columns);
         bool ascending = c.rowValues.size() < 2 || c.rowValues[0] <= c.rowValues[1];
         // Distances grow with weight and with temperature.
         check.grid(bandAt, chartGrid(c), {ascending ? +1 : -1, +1});
@@ -226,9 +235,17 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
     } else {
       check.axisOrder(at + "chartA columns", b.chartA.columns, +1, false);
       check.grid(at + "chartA", chartGrid(b.chartA), {0, 0});
-      check.axisOrder(at + "chartB columns", b.chartB.columns, +1, false);
-      check.grid(at + "chartB", chartGrid(b.chartB), {0, 0});
-      negatives(at + "chartB", b.chartB);
+      auto chartB = [&](const std::string& where, const TakeoffChart& c) {
+        check.axisOrder(where + " columns", c.columns, +1, false);
+        check.grid(where, chartGrid(c), {0, 0});
+        negatives(where, c);
+        negativeWeights(where, c.rowValues);
+      };
+      chartB(at + "chartB", b.chartB);
+      if (t.kind() == 3) {
+        chartB(at + "supplementalB", b.supplementalB);
+        negativeWeights(at + "threshold", {b.thresholdWeight});
+      }
     }
   }
 }

@@ -443,9 +443,10 @@ void TakeoffComputation::maximumTemperature(const std::vector<int>& order) {
 
 float TakeoffComputation::climbLimit(const FlapBlock& f, int& error) {
   loadTakeoffMatrix(m_, f.climbLimit);
-  // An airport below the chart's lowest elevation (below sea level) reads
-  // the lowest elevation, as the distance charts do.
-  m_.targetX = std::max(static_cast<float>(q_.elevation), m_.X[1]);
+  // An airport below sea level reads the chart's lowest elevation, but never
+  // more than sea level: the distance charts take it as sea level too, and a
+  // chart that starts above the airport has no climb limit for it.
+  m_.targetX = std::max(static_cast<float>(q_.elevation), std::min(m_.X[1], 0.0f));
   float lowest = m_.Y[1];
   for (int i = 1; i <= m_.ny; ++i) lowest = std::min(lowest, m_.Y[i]);
   m_.targetY = std::max(T_, lowest);
@@ -684,14 +685,11 @@ DistanceResult TakeoffComputation::bandDistance(const FlapBlock& f, bool supplem
 float TakeoffComputation::oneBand(const DistanceBand& band, bool supplemental) {
   loadTakeoffMatrix(m_, band.chart);
   if (m_.nx < 1 || m_.ny < 1) return 0;
-  float tx = W_, ty = T_;
-  if (supplemental) {
-    if (tx < m_.X[1] || ty < m_.Y[1]) return 0;
-  } else {
-    // Below the lightest weight of the chart the lightest weight's distance
-    // is used: never shorter than the aircraft needs.
-    tx = std::max(tx, m_.X[1]);
-  }
+  // The weight is read as it is: below the band's lightest column the chart
+  // has no distance. The supplemental chart also refuses a temperature below
+  // its first row; the ordinary bands clamp the temperature into their rows.
+  const float tx = W_, ty = T_;
+  if (supplemental && (tx < m_.X[1] || ty < m_.Y[1])) return 0;
   float lo = m_.Y[1], hi = m_.Y[1];
   for (int i = 1; i <= m_.ny; ++i) {
     lo = std::min(lo, m_.Y[i]);

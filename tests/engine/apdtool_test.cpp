@@ -119,9 +119,9 @@ TEST(ApdSourceTest, RefusesWhatDoesNotFitTheFile) {
   EXPECT_EQ(apdFromSource("{ not json", data), "the source is not valid JSON");
 }
 
-std::vector<ApdFinding> findings(void (*edit)(Json&)) {
+std::vector<ApdFinding> findings(void (*edit)(Json&), const char* fixture = "tj200") {
   PerformanceData data;
-  EXPECT_EQ(apdFromSource(edited("tj200", edit), data), "");
+  EXPECT_EQ(apdFromSource(edited(fixture, edit), data), "");
   return checkPerformanceData(data);
 }
 
@@ -183,6 +183,28 @@ TEST(ApdCheckTest, FindsWhatLooksWrong) {
     auto all = findings(c.edit);
     EXPECT_TRUE(found(all, c.where, c.what)) << c.name << "\n" << list(all);
   }
+  // Weights that wrapped round where a chart has them on its axis, and the
+  // supplemental chart B of a reference-line chart (tj310, kind 3).
+  const Case wrapped[] = {
+      {"chart B weight row wrapped round",
+       [](Json& j) { j["takeoff"]["flaps"][0]["chartB"]["rows"][1][0] = -30536; },
+       "takeoff flap 1 chartB weights", "weight unit 10"},
+      {"supplemental chart B value wrapped round",
+       [](Json& j) { j["takeoff"]["flaps"][0]["supplementalB"]["rows"][1][2] = -5; },
+       "takeoff flap 1 supplementalB", "negative value -5"},
+      {"supplemental chart B hole",
+       [](Json& j) { j["takeoff"]["flaps"][0]["supplementalB"]["rows"][1][2] = 0; },
+       "takeoff flap 1 supplementalB", "no data at row 2 column 2"},
+      {"weight threshold wrapped round",
+       [](Json& j) { j["takeoff"]["flaps"][0]["threshold"]["weight"] = -30000; },
+       "takeoff flap 1 threshold weights", "weight unit 10"},
+  };
+  for (const auto& c : wrapped) {
+    auto all = findings(c.edit, "tj310");
+    EXPECT_TRUE(found(all, c.where, c.what)) << c.name << "\n" << list(all);
+  }
+  auto bands = findings([](Json& j) { j["takeoff"]["flaps"][0]["bands"]["weights"][0] = -30536; });
+  EXPECT_TRUE(found(bands, "takeoff flap 1 bands band 1 weights", "weight unit 10")) << list(bands);
 }
 
 // The program itself, when it has been built beside the tests.

@@ -117,6 +117,10 @@ TEST(TodTest, Messages) {
        "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
       {"flap setting not in the file", query(14000, 0, 20, -3),
        "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT."},
+      // Lighter than the distance charts' lightest weight (10,000 lb): no
+      // chart gives a distance, so no flap setting can be used.
+      {"lighter than every distance chart", query(9000, 0, 20),
+       "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
   };
   PerformanceData file = loadApdFixture("tj200");
   for (auto c : cases) {
@@ -127,6 +131,37 @@ TEST(TodTest, Messages) {
   PerformanceData noData = file;
   noData.takeoff.code = 20;  // kind 0
   EXPECT_EQ(run(noData, query(14000, 0, 20)).message, "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT.");
+}
+
+TEST(TodTest, ClimbLimitElevationIsRaisedOnlyUpToSeaLevel) {
+  // The climb-limit charts of both flap settings start at `lowest` feet.
+  auto withLowest = [](int16_t lowest) {
+    PerformanceData file = loadApdFixture("tj200");
+    for (auto& f : file.takeoff.flaps) f.climbLimit.columns[0] = lowest;
+    return file;
+  };
+  struct Case {
+    int16_t lowest;
+    int elevation;
+    bool distance;
+  };
+  const Case cases[] = {
+      {-1000, -1500, true},  // below the chart: read at its lowest elevation
+      {-1000, -500, true},   // inside the chart as it is
+      {0, -100, true},       // below a sea-level chart: read at sea level
+      {1000, 500, false},    // a chart that starts above the airport has no limit for it
+      {1000, -100, false},   // not even when the airport is below sea level
+  };
+  for (const Case& c : cases) {
+    TakeoffQuery q = run(withLowest(c.lowest), query(14000, c.elevation, 20));
+    if (c.distance) {
+      EXPECT_GT(q.distance, 0) << c.lowest << " " << c.elevation << " " << q.message;
+      EXPECT_EQ(q.message, "") << c.lowest << " " << c.elevation;
+    } else {
+      EXPECT_EQ(q.distance, 0) << c.lowest << " " << c.elevation;
+      EXPECT_EQ(q.message, "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX") << c.lowest;
+    }
+  }
 }
 
 TEST(TodTest, MaximumTakeoffWeight) {
