@@ -271,6 +271,29 @@ TEST_F(InputTest, PastedTextIsTyped) {
   waitMenuBar();
 }
 
+// A resize while a DOS command has the terminal is seen when the program
+// takes the terminal back: too small, the notice; large enough, the screen.
+TEST_F(InputTest, ResizeWhileTheShellRunsIsSeenOnReturn) {
+  start();
+  waitPlainMenuBar(s_);
+  const auto before = rowsWithoutClock(s_, 2, 25);
+  s_.sendKey("M-s");
+  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
+  s_.sendText("echo x");
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("return to TAVO")) << s_.text();
+  s_.resize(70, 20);
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("70 x 20")) << s_.text();
+  s_.resize(90, 30);
+  waitMenuBar();
+  EXPECT_TRUE(s_.waitUntil([&](const auto&) {
+    auto now = rowsWithoutClock(s_, 2, 25);
+    for (size_t i = 0; i < now.size(); ++i) now[i] = now[i].substr(0, before[i].size());
+    return now == before;
+  })) << s_.text();
+}
+
 // A resize to another size that still holds the screen repaints it whole.
 TEST_F(InputTest, ResizeWithAMenuOpenRepaints) {
   start();
@@ -284,10 +307,9 @@ TEST_F(InputTest, ResizeWithAMenuOpenRepaints) {
     for (size_t i = 0; i < now.size(); ++i) now[i] = now[i].substr(0, before[i].size());
     return now == before;
   })) << s_.text();
-  s_.sendKey("Down");
-  EXPECT_TRUE(s_.waitFor("Airport Database")) << s_.text();
-  s_.sendKey("Enter");
-  EXPECT_EQ(s_.waitExit(milliseconds(0)), std::nullopt);
+  // Keys still act: Tab moves to the next menu.
+  s_.sendKey("Tab");
+  EXPECT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
 }
 
 using RecordPlayTest = FlapTest;
