@@ -45,7 +45,10 @@ std::string listLine(const TableSlot& slot, const std::vector<uint8_t>& rec, siz
 int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) {
   const TableDef& d = slot.def;
   const int32_t n = tableCount(ctx, slot);
-  const int height = std::max(1, d.listHeight);
+  // A list taller than the rows below its top (the flight program's aircraft
+  // list is as tall as the fleet) is cut so that its frame stays on the
+  // screen; the list scrolls through the rest.
+  const int height = std::clamp(d.listHeight, 1, std::max(1, kScreenRows - d.listTop));
   size_t width = 0;
   for (int h = 1; h <= d.listFields; ++h) width += static_cast<size_t>(slot.place(h).width) + (h > 1 ? 1 : 0);
   const int top = d.listTop, left = d.listLeft;

@@ -297,7 +297,7 @@ TEST(TableEntryFormat, PromptCodesAndCoordinates) {
 
 // The editor's coordinate check gives what the flight engine's check gives on
 // every text of digits, blanks and points after a hemisphere letter (or a
-// blank) of up to 8 characters; a second point is refused by the editor alone.
+// blank) of up to 7 characters; a second point is refused by the editor alone.
 TEST(TableEntryFormat, CoordinateCheckAgreesWithTheEngine) {
   const std::string tail = " 0159.";
   int compared = 0;
@@ -334,16 +334,21 @@ TEST(TableEntryFormat, CoordinateCheckAgreesWithTheEngine) {
 namespace tavo::test {
 namespace {
 
-TEST_F(TableWindowTest, AircraftListHasOneLinePerRecord) {
+// AIRCRAFT.DAT with a record per registration, all of one type.
+std::string aircraftFile(const std::vector<std::string>& registrations) {
   std::string bytes;
-  for (const char* reg : {"N100AB", "N200CD", "N300EF"}) {
+  for (const std::string& reg : registrations) {
     std::string r = reg;
     r.resize(8, ' ');
     r += "TURBOPROP 2";
     r.resize(200, ' ');
     bytes += r;
   }
-  writeFile("AIRCRAFT.DAT", bytes);
+  return bytes;
+}
+
+TEST_F(TableWindowTest, AircraftListHasOneLinePerRecord) {
+  writeFile("AIRCRAFT.DAT", aircraftFile({"N100AB", "N200CD", "N300EF"}));
   TableSlot ac;
   ACOPEN(ctx, ac, 4);
   EXPECT_EQ(ac.def.listHeight, 3);
@@ -357,6 +362,28 @@ TEST_F(TableWindowTest, AircraftListHasOneLinePerRecord) {
   EXPECT_EQ(ctx.screen.at(20, 41).ch, 192);
   EXPECT_EQ(screenRow(19).substr(41, 24), "N300EF   TURBOPROP 2    ");
   EXPECT_EQ(console.messages.find("TO LOCATE"), std::string::npos);
+}
+
+// A fleet with more aircraft than rows below the list's top: the list keeps
+// its frame on the screen and scrolls, so that every aircraft can be seen.
+TEST_F(TableWindowTest, LongAircraftListStaysOnTheScreen) {
+  std::vector<std::string> fleet;
+  for (int i = 10; i < 22; ++i) fleet.push_back("N" + std::to_string(i) + "00");
+  writeFile("AIRCRAFT.DAT", aircraftFile(fleet));
+  TableSlot ac;
+  ACOPEN(ctx, ac, 4);
+  EXPECT_EQ(ac.def.listHeight, 12);
+  console.pushKeys({kEndKey, kEnterKey});
+  std::string key;
+  int32_t current = 1;
+  EXPECT_EQ(PICKLIST(ctx, ac, key, current), 0);
+  EXPECT_EQ(current, 12);
+  // Lines at rows 17-24, the frame's bottom on row 25; the last aircraft on
+  // the last line.
+  EXPECT_EQ(ctx.screen.at(25, 41).ch, 192);
+  EXPECT_EQ(screenRow(24).substr(41, 6), "N2100 ");
+  EXPECT_EQ(ctx.screen.at(24, 42).attr, 0x0D);
+  EXPECT_EQ(screenRow(17).substr(41, 6), "N1400 ");
 }
 
 TEST_F(TableWindowTest, PassengerFieldOfWidthZeroIsNotAsked) {
