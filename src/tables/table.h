@@ -38,6 +38,9 @@ struct TableHooks {
   // After each pick-list key (function key number, 0 for none); answers the
   // key to carry on with (it may handle F6-F9 itself and answer 0).
   std::function<int(Context&, TableSlot&, int key, int32_t& record)> keyHook;
+  // Inside the pick list, after every key it reads (its key code) with the
+  // record then highlighted: the database screens preview that record.
+  std::function<void(Context&, TableSlot&, int key, int32_t record)> pickKey;
   // After each edited field h (1-based) with the entries so far; a negative
   // answer -g sends the editor back to field g.
   std::function<int(Context&, TableSlot&, int field, std::vector<std::string>& entries)> fieldHook;

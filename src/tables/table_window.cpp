@@ -81,10 +81,14 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
   drawLines();
 
   const int32_t last = std::max<int32_t>(1, n);
+  auto afterKey = [&](int k) {
+    if (slot.hooks.pickKey) slot.hooks.pickKey(ctx, slot, k, cur);
+  };
   for (;;) {
     int k = readKey(ctx);
     int fk = functionKeyNumber(k);
     if (k == key::kEnter || fk != 0) {
+      afterKey(k);
       current = cur;
       // An empty record (an empty table) has no key to choose.
       std::vector<uint8_t> rec = readRecord(ctx, slot, cur);
@@ -98,6 +102,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
       search.clear();
       drawLocate();
       drawLines();
+      afterKey(k);
       continue;
     }
     if (!locate.empty() && k >= 32 && k <= 96) {
@@ -120,11 +125,13 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
       target = cur + (height - 1);
     } else {
       errorBeep(ctx);
+      afterKey(k);
       continue;
     }
     if ((k == key::kDown && cur >= last) || (k == key::kUp && cur <= 1) || (k == key::kPgDn && cur >= last) ||
         (k == key::kPgUp && cur <= 1)) {
       errorBeep(ctx);
+      afterKey(k);
       continue;
     }
     target = std::clamp<int32_t>(target, 1, last);
@@ -149,6 +156,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
     cur = target;
     line = newLine;
     drawLines();
+    afterKey(k);
   }
 }
 

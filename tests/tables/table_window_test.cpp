@@ -448,6 +448,18 @@ TEST_F(TableWindowTest, HooksOfTheProgram) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(console.pendingKeys(), 0u);
   EXPECT_EQ(dataCodes().size(), 5u);
+
+  // The pick-list key hook sees every key of the list with the record then
+  // highlighted, also a refused move and the key that ends the list.
+  std::vector<std::pair<int, int32_t>> seen;
+  slot.hooks.pickKey = [&](Context&, TableSlot&, int k, int32_t r) { seen.emplace_back(k, r); };
+  console.pushKeys({kDownKey, kDownKey, kUpKey, kHomeKey, kUpKey, kEnterKey});
+  std::string key;
+  current = 1;
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  const std::vector<std::pair<int, int32_t>> expected{{-80, 2}, {-80, 3}, {-72, 2},
+                                                      {-71, 1}, {-72, 1}, {13, 1}};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
