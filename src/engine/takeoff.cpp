@@ -15,14 +15,10 @@ namespace {
 // is damaged and the lookup gives up with a message.
 constexpr int kMaxEdgeRounds = 500;
 
+// Every chart starts from an empty matrix: cells a smaller chart does not
+// cover read as no data.
 void resetMatrix(TakeoffMatrix& m) {
-  // Only the slots a chart can use need clearing; the spare row and column
-  // are never written and stay zero.
-  for (auto& row : m.Z) row.fill(0);
-  m.X.fill(0);
-  m.Y.fill(0);
-  m.nx = m.ny = 0;
-  m.targetX = m.targetY = m.targetValue = 0;
+  m = TakeoffMatrix{};
 }
 
 }  // namespace
