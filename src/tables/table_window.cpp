@@ -436,29 +436,26 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
     slot.setField(rec, h, entries[static_cast<size_t>(h - 1)]);
   if (!revise) rec.back() = ' ';
 
-  {
-    TableLockScope lock(ctx, slot);
-    if (revise) {
-      int32_t r = relocate(ctx, slot, current, oldKey);
-      if (r == 0) {
-        current = insertUnlocked(ctx, slot, rec);  // another workstation removed it meanwhile
-      } else if (d.options.find('S') != std::string::npos || sortPlace(ctx, slot, rec) == r) {
-        writeRecord(ctx, slot, r, rec);
-        if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
-        current = r;
-      } else {
-        removeUnlocked(ctx, slot, r);
-        current = insertUnlocked(ctx, slot, rec);
-      }
-    } else {
-      current = insertUnlocked(ctx, slot, rec);
-    }
-  }
+  current = revise ? reviseRecord(ctx, slot, current, oldKey, rec) : insertRecord(ctx, slot, rec);
   row24.restore(ctx.screen);
   return true;
 }
 
 }  // namespace
+
+int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& oldKey,
+                     const std::vector<uint8_t>& record) {
+  TableLockScope lock(ctx, slot);
+  r = relocate(ctx, slot, r, oldKey);
+  if (r == 0) return insertUnlocked(ctx, slot, record);  // another workstation removed it meanwhile
+  if (slot.def.options.find('S') != std::string::npos || sortPlace(ctx, slot, record) == r) {
+    writeRecord(ctx, slot, r, record);
+    if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
+    return r;
+  }
+  removeUnlocked(ctx, slot, r);
+  return insertUnlocked(ctx, slot, record);
+}
 
 int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
   TableLockScope lock(ctx, slot);

@@ -41,6 +41,14 @@ bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current);
 // opens a gap there, writes it and runs the after-write hook (mode 3), all
 // under the table's write lock. Answers the record's number.
 int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record);
+// The write step of a revision of the record listed at r whose key field was
+// oldKey (looked for by that key when another workstation moved it): written
+// in place when it keeps its place in the sort order (always with the "S"
+// option), else removed and added at its new place; runs the after-delete
+// and after-write hooks (mode 5 in place, 3 when added), under the write
+// lock. Answers the record's number.
+int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& oldKey,
+                     const std::vector<uint8_t>& record);
 // Removes record r (moving the records after it down) and runs the
 // after-delete hook, under the write lock.
 void removeRecord(Context& ctx, TableSlot& slot, int32_t r);

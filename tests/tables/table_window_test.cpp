@@ -175,6 +175,12 @@ TEST_F(TableWindowTest, ReviseThatMovesTheRecordKeepsTheOrder) {
   EXPECT_TRUE(tableEditRevise(ctx, slot, current));
   EXPECT_EQ(current, 3);
   EXPECT_EQ(dataCodes(), (std::vector<std::string>{"KATL", "KORD", "KSMF", "KSEA", "KBOS"}));
+  // The write step given a stale record number finds the record by its old
+  // key: KSMF renamed ALBANY (listed at 1, now at 3) moves to the front.
+  std::string rec = airportRecord("KSMF", "ALBANY");
+  EXPECT_EQ(reviseRecord(ctx, slot, 1, "KSMF", std::vector<uint8_t>(rec.begin(), rec.end())), 1);
+  EXPECT_EQ(dataCodes(), (std::vector<std::string>{"KSMF", "KATL", "KORD", "KSEA", "KBOS"}));
+  EXPECT_EQ(indexCodes(), dataCodes());
 }
 
 TEST_F(TableWindowTest, DeleteTheOnlyRecord) {
