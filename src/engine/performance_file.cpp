@@ -312,16 +312,15 @@ void readTakeoff(RecordReader& in, TakeoffArea& t) {
   if (!in.has(kTakeoffBase + kCodeRecord)) return;  // no takeoff area: code 0
   Record code = in.get(kTakeoffBase + kCodeRecord);
   readFields(code, kCodeFields, t);
-  bool usable = t.kind() >= 1 && t.kind() <= 6;
+  // A code outside 1..29, or one of no takeoff data kind, is a file without
+  // takeoff data: the aircraft is refused for flight analysis, and its flap
+  // blocks are not read.
+  bool usable = t.code >= 1 && t.code <= 29 && t.kind() >= 1 && t.kind() <= 6;
   if (!usable && !in.has(kTakeoffBase + kFlapListRecord)) return;
   Record limits = in.get(kTakeoffBase + kLimitsRecord);
   readFields(limits, kLimitFields, t);
   Record list = in.get(kTakeoffBase + kFlapListRecord);
   if (!usable) return;
-  if (t.speedTables() > 2) {
-    in.fail("TAKEOFF DATA CODE " + std::to_string(t.code) + " IS NOT KNOWN");
-    return;
-  }
   int n = intAt(list, kFlapCountField);
   if (n < 0 || n > kMaxFlapSettings) {
     in.fail("PERFORMANCE DATA FILE HAS " + std::to_string(n) + " FLAP SETTINGS (AT MOST 10)");

@@ -73,6 +73,18 @@ TEST(PerformanceFileTest, EmptyAndNewFiles) {
   bytes.resize(404 * kApdRecordLength);
   ASSERT_EQ(readPerformanceData(bytes, data), "");
   EXPECT_EQ(data.takeoff.code, 0);
+  // A data code outside 1..29 (three speed-increase tables) is no takeoff
+  // data: the file reads, the aircraft is refused and TOD says so.
+  bytes = apdFixtureBytes("tj200");
+  putInt16(record(bytes, 405), 31);
+  ASSERT_EQ(readPerformanceData(bytes, data), "");
+  EXPECT_FALSE(data.hasFlightAnalysisData());
+  TakeoffQuery q;
+  q.takeoffWeight = 14000;
+  q.temperature = 20;
+  NullSink none;
+  TOD(data, q, none);
+  EXPECT_EQ(q.message, "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT.");
   // A missing file reads as an empty one.
   NullSink sink;
   EXPECT_EQ(loadPerformanceFile("/nonexistent/NOPE.APD", data, sink), "");
@@ -116,8 +128,6 @@ TEST(PerformanceFileTest, DamagedFilesGiveAnError) {
        "TAKEOFF CHART AT RECORD 409 IS LARGER THAN THE TAKEOFF MATRIX"},
       {"negative chart count", [](std::vector<uint8_t>& b) { putInt16(record(b, 409), -5); },
        "TAKEOFF CHART AT RECORD 409 IS LARGER THAN THE TAKEOFF MATRIX"},
-      {"unknown data code", [](std::vector<uint8_t>& b) { putInt16(record(b, 405), 31); },
-       "TAKEOFF DATA CODE 31 IS NOT KNOWN"},
       {"reals still in the older format",
        [](std::vector<uint8_t>& b) { std::memcpy(record(b, 1) + 57, "XYZ", 3); },
        "PERFORMANCE DATA FILE IS NOT CONVERTED"},
