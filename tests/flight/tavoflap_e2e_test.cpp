@@ -44,7 +44,7 @@ class TavoflapTerminal : public testing::Test {
     std::ofstream(dir_ / "TAVO.HLP", std::ios::binary) << header;
   }
   void TearDown() override {
-    if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
@@ -53,22 +53,26 @@ class TavoflapTerminal : public testing::Test {
   void start(int width, int height) {
     const std::string inner = "cd '" + dir_.string() + "' && TERM=xterm-256color '" + binary_.string() +
                               "'; echo \\$? > exit.txt; sleep 60";
-    const std::string cmd = "tmux -L " + socket_ + " -f /dev/null new-session -d -x " +
-                            std::to_string(width) + " -y " + std::to_string(height) + " \"" + inner + "\"";
+    const std::string cmd = tmux() + " -f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
+                            std::to_string(height) + " \"" + inner + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  std::string pane() { return output("tmux -L " + socket_ + " capture-pane -p"); }
-  void keys(const std::string& names) { std::system(("tmux -L " + socket_ + " send-keys " + names).c_str()); }
-  // Waits up to five seconds for the pane to show a text.
+  std::string pane() { return output(tmux() + " capture-pane -p"); }
+  void keys(const std::string& names) { std::system((tmux() + " send-keys " + names).c_str()); }
+  // The private tmux server, its socket inside the test's folder so that
+  // nothing is left behind when the folder goes.
+  std::string tmux() const { return "tmux -S '" + (dir_ / "tmux.sock").string() + "'"; }
+  // Waits up to ten seconds (a loaded machine, a sanitizer build) for the
+  // pane to show a text.
   bool waitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
       if (pane().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
   std::string exitStatus() {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
       std::ifstream f(dir_ / "exit.txt");
       std::string s;
       if (f >> s) return s;
