@@ -2,25 +2,20 @@
 //
 // Airport positions are stored as 8-character texts: a hemisphere letter and
 // the number right-aligned with one decimal, degrees, two digits of minutes and
-// tenths of a minute ("N 3950.1", "W 8852.1", "W12222.1"). This module checks
-// and normalises typed coordinates (LATCHECK, LONCHECK), turns a coordinate
-// text into signed degrees (COORDDEG: positive north and west), and gives the
-// great circle distance and initial course between two positions (GCDIST).
-// It keeps no state.
+// tenths of a minute ("N 3950.1", "W 8852.1", "W12222.1"). This module turns
+// a coordinate text into signed degrees (COORDDEG: positive north and west)
+// and gives the great circle distance and initial course between two
+// positions (GCDIST); the check of typed coordinates (LATCHECK, LONCHECK),
+// which the table editor shares, is in common/coordinate_check.h. It keeps
+// no state.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace tavo {
+#include "common/coordinate_check.h"
 
-// Checks and normalises a typed latitude ("N3950" becomes "N 3950.0"); text is
-// rewritten to its 8-character stored form. Returns true when the entry is
-// invalid (the table editor then shows "Invalid Coordinate Entry").
-bool LATCHECK(std::string& text);
-// The same for a longitude, with one more degree digit ("W8852" becomes
-// "W 8852.0", "W122221" becomes "W12222.1").
-bool LONCHECK(std::string& text);
+namespace tavo {
 
 // A coordinate text in degrees: degrees + minutes / 60 + tenths / 600,
 // negative for "S" and "E"; 0 when the text has no hemisphere letter. The

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/coordinate_check.h"
 #include "common/dates.h"
 #include "common/file_table.h"
 #include "common/numbers.h"
@@ -205,26 +206,8 @@ std::string formatEntry(const std::string& entry, const std::string& code, int w
 }
 
 bool checkCoordinate(std::string& text, bool longitude) {
-  std::string t = padTo(text, 8);
-  char h = t[0];
-  bool blank = trimBlanks(t).empty();
-  const char a = longitude ? 'E' : 'N', b = longitude ? 'W' : 'S';
-  if (!blank && h != a && h != b) return false;
-  std::string r = trimBlanks(t.substr(1));
-  const size_t degreeDigits = longitude ? 5 : 4;
-  if (r.find('.') == std::string::npos) {
-    if (r.size() < degreeDigits + 1) {
-      r = std::string(5 - std::min<size_t>(5, r.size()), ' ') + r + ".0";
-    } else {
-      std::string head = r.substr(0, degreeDigits);
-      r = std::string(5 - std::min<size_t>(5, head.size()), ' ') + head + "." + r.substr(degreeDigits, 1);
-    }
-  }
-  if (!r.empty() && r.back() == '.') r += '0';
-  if (r.size() >= 8) return false;
-  std::string out = std::string(1, h) + std::string(7 - r.size(), ' ') + r;
-  double v = textValue(out.substr(1));
-  if (v < 1 || v > (longitude ? 18999 : 9999)) return false;
+  std::string out = padTo(text, 8);
+  if (longitude ? LONCHECK(out) : LATCHECK(out)) return false;
   // Only digits, blanks and one point may follow the hemisphere letter: a
   // second letter or point would be stored and later read as another position.
   const std::string number = out.substr(1);

@@ -65,10 +65,9 @@ void installFormLookups(Context& ctx, TableSlots& slots);
 std::string formatEntry(const std::string& entry, const std::string& code, int width);
 // Checks and normalises a typed coordinate into its 8-character form
 // ("N3950" becomes "N 3950.0", "W122221" becomes "W12222.1"); false when the
-// entry is not a coordinate. It gives the flight engine's latitude and
-// longitude check (the tables do not depend on the engine) and also refuses
-// a letter or a second point after the hemisphere letter. A refused text is
-// left as typed.
+// entry is not a coordinate. It is the latitude and longitude check of
+// LATCHECK and LONCHECK that also refuses a letter or a second point after the
+// hemisphere letter. A refused text is left as typed.
 bool checkCoordinate(std::string& text, bool longitude);
 
 }  // namespace tavo

@@ -301,9 +301,10 @@ TEST(TableEntryFormat, PromptCodesAndCoordinates) {
   }
 }
 
-// The editor's coordinate check gives what the flight engine's check gives on
+// The editor's coordinate check gives what LATCHECK and LONCHECK give on
 // every text of digits, blanks and points after a hemisphere letter (or a
-// blank) of up to 7 characters; a second point is refused by the editor alone.
+// blank) of up to 7 characters: its own refusals take away nothing but a
+// second point.
 TEST(TableEntryFormat, CoordinateCheckAgreesWithTheEngine) {
   const std::string tail = " 0159.";
   int compared = 0;
