@@ -9,6 +9,7 @@
 //
 // Exit status: 0 done (check: nothing found), 1 check found something,
 // 2 the input could not be used.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -74,10 +75,14 @@ int build(const std::string& source, const std::string& out, bool older) {
     std::cerr << "apdtool: " << source << ": " << error << "\n";
     return 2;
   }
-  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  // Written beside the target and renamed over it, so that a failed write
+  // never leaves a cut-off performance file where the program would open it.
+  const std::string temp = out + ".new";
+  std::ofstream f(temp, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   f.close();
-  if (!f) {
+  if (!f || std::rename(temp.c_str(), out.c_str()) != 0) {
+    std::remove(temp.c_str());
     std::cerr << "apdtool: cannot write " << out << "\n";
     return 2;
   }
