@@ -10,10 +10,10 @@ namespace tavo::scr {
 namespace {
 
 // A library header whose entry count is the largest 4-byte integer: the
-// check that the directory fits the file computes count + 1 in a signed
-// 32-bit integer, which overflows (undefined behaviour; the sanitizer build
-// stops there). The sound answer is "no directory".
-TEST(FuzzFoundScreenStream, DISABLED_LibraryCountAtTheIntegerLimitIsRefused) {
+// check that the directory fits the file must not compute count + 1 in a
+// signed 32-bit integer (it overflowed; the sanitizer build stopped there).
+// The sound answer is "no directory".
+TEST(FuzzFoundScreenStream, LibraryCountAtTheIntegerLimitIsRefused) {
   std::vector<uint8_t> bytes(16, ' ');
   bytes[12] = 0xFF;
   bytes[13] = 0xFF;
