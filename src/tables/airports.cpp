@@ -24,11 +24,17 @@ int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
       std::string bare = c;
       bare.erase(std::remove(bare.begin(), bare.end(), ' '), bare.end());
       if (bare.size() >= 4) {
-        // Before answering "not found", make sure the list is the data's.
-        if (reloaded || keyListMatchesData(ctx, slot)) return 0;
-        reloaded = true;
-        clearKeyList(slot);
-        INDEXLOAD(ctx, slot, false);
+        // Before answering "not found", make sure the list is the data's:
+        // reload a list whose count is not the data file's, compare a list
+        // whose count is (once a load) and rebuild it when its codes are not
+        // the data's.
+        if (!reloaded && !keyListMatchesData(ctx, slot)) {
+          reloaded = true;
+          clearKeyList(slot);
+          INDEXLOAD(ctx, slot, false);
+        } else if (!rebuildStaleKeyList(ctx, slot)) {
+          return 0;
+        }
         c = asTyped;
         continue;
       }

@@ -178,12 +178,14 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
   }
   ctx.files.close(slot.indexFileNumber);
   indexKeySlots(slot);
+  slot.keysChecked = rebuild;
 }
 
 void clearKeyList(TableSlot& slot) {
   if (!slot.keyList.empty()) slot.keyList[0] = 0;
   slot.keySlots.clear();
   slot.keySlotsValid = false;
+  slot.keysChecked = false;
 }
 
 int32_t scanKeyList(const TableSlot& slot, const std::string& key) {
@@ -216,6 +218,23 @@ bool keyListMatchesData(Context& ctx, const TableSlot& slot) {
   return slot.keySlotsValid && slot.keyCount == tableCount(ctx, slot);
 }
 
+bool rebuildStaleKeyList(Context& ctx, TableSlot& slot) {
+  if (slot.keysChecked) return false;
+  slot.keysChecked = true;
+  const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
+  const size_t length = static_cast<size_t>(slot.def.recordLength);
+  const size_t count = static_cast<size_t>(std::max(0, slot.keyCount));
+  const FieldPlace& kp = slot.place(slot.def.keyField);
+  std::vector<uint8_t> data(count * length);
+  const size_t got = ctx.files.readAt(slot.fileNumber, 0, data.data(), data.size());
+  bool stale = got < data.size();
+  for (size_t i = 0; i < count && !stale; ++i)
+    stale = std::memcmp(data.data() + i * length + kp.offset, slot.keyList.data() + i * width, width) != 0;
+  if (!stale) return false;
+  INDEXLOAD(ctx, slot, true);
+  return true;
+}
+
 int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key) {
   const std::string k = padTo(key, static_cast<size_t>(slot.keyWidth()));
   bool reloaded = false;
@@ -227,6 +246,7 @@ int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key) {
       INDEXLOAD(ctx, slot, false);
       r = scanKeyList(slot, k);
     }
+    if (r == 0 && rebuildStaleKeyList(ctx, slot)) r = scanKeyList(slot, k);
     if (r == 0) return 0;
     if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == k) return r;
     // The list has lost step with the data file: reload, then rebuild.

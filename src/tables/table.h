@@ -66,6 +66,9 @@ struct TableSlot {
   std::unordered_map<std::string, int32_t> keySlots;
   bool keySlotsValid = false;
   int32_t keyCount = 0;  // keys before the terminating slot
+  // Set once the loaded list has been compared key by key with the data file
+  // (or was rebuilt from it), so that the comparison runs at most once a load.
+  bool keysChecked = false;
   bool crewProgram = false;
   bool lockWrites = true;  // hold the table's write lock for the editor's write step
   int lockDepth = 0;       // TableLockScopes open on this slot
@@ -139,6 +142,13 @@ void clearKeyList(TableSlot& slot);
 // loaded, or the index file is damaged) is reloaded before a look-up answers
 // "not found".
 bool keyListMatchesData(Context& ctx, const TableSlot& slot);
+// Before a look-up answers "not found" from a list whose count matches the
+// data file: once per loaded list, compares every key of the list with the
+// key of its data record and rebuilds the list from the data file when one
+// differs (an index file holding other codes: a program that changed a code
+// in the data file and stopped before the index, or a damaged file). True
+// when the list was rebuilt, so that the look-up searches again.
+bool rebuildStaleKeyList(Context& ctx, TableSlot& slot);
 // Scans the key list only: the slot number holding key, 0 when none.
 int32_t scanKeyList(const TableSlot& slot, const std::string& key);
 // The keys of the list up to its terminating slot.

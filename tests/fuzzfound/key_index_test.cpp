@@ -9,10 +9,9 @@ namespace {
 // index, or a damaged file): the key list matches the data file in its count,
 // so a look-up of a code that the list lacks answers "not found" without
 // reloading or rebuilding the list, although the airport is in the data file.
-// Sound: a code missing from the list is looked for once more after a
-// rebuild from the data file (or the codes are checked when the list is
-// loaded).
-TEST_F(TableFixture, DISABLED_IndexWithTheRightCountButOtherCodesStillFindsTheAirports) {
+// Before answering "not found" the list is compared once with the data
+// file's codes and rebuilt.
+TEST_F(TableFixture, IndexWithTheRightCountButOtherCodesStillFindsTheAirports) {
   writeAirports({{"KATL", "ATLANTA"}, {"KBOS", "BOSTON"}});
   writeFile("AIRPORTS.IDX", std::string("KXXXKYYY") + std::string(4, '\0'));
   TableSlot slot;
