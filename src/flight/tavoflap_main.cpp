@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "flight/database_screens.h"
 #include "flight/flight_shell.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   // The exploding opening of boxes takes a fraction of a second on a terminal.
   ctx->video.explodeStepMicros = 5000;
   auto program = std::make_unique<tavo::FlightProgram>();
+  tavo::installFlightScreens(*program);
   std::string farewell, failure;
   int status = 1;
   try {

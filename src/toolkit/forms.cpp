@@ -221,6 +221,7 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
   } else if (!checkLookup(ctx, i, mode)) {
     return false;
   }
+  if (ft.hooks.fieldCheck && !ft.hooks.fieldCheck(ctx, i)) return false;
   if (t.type == 17 && st.crewProgram) {
     putText(ctx.screen, f.row, f.col, f.value, colourEntry(ctx, 10));
   } else {

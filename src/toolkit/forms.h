@@ -52,6 +52,10 @@ struct FormHooks {
       afterField;
   // When a field is left, also when nothing changed.
   std::function<void(Context&, int field)> fieldDone;
+  // The program's own check of a changed field, after the field passed its
+  // type check and before it is redrawn: false refuses the field (the hook
+  // tells the user why) and the form stays in it.
+  std::function<bool(Context&, int field)> fieldCheck;
   // Type 7: finds the code; 1 found, -1 refused, 0 undecided (the table is read).
   std::function<int(Context&, int field, const std::string& text)> lookupSearch;
   // Type 7 with a second decimal digit d: the program's lookup list; true when a
