@@ -1,0 +1,130 @@
+// The aircraft and airport database screens of the real tavoflap on a real
+// terminal, over the demo data folder (scripts/demo-data): the demo fleet in
+// the aircraft list, and airports found by typing their city names.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/flap_fixture.h"
+
+namespace tavo::e2e {
+namespace {
+
+// The fixed-length records of a file as texts.
+std::vector<std::string> records(const fs::path& file, size_t length) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> out;
+  for (size_t i = 0; i + length <= bytes.size() && bytes[i] != 0 && bytes[i] != 26; i += length)
+    out.push_back(bytes.substr(i, length));
+  return out;
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+class DatabaseTest : public FlapTest {
+ protected:
+  // The demo folder is built once for all tests of the suite.
+  static void SetUpTestSuite() {
+    demo_ = new fs::path(fs::temp_directory_path() / ("flap_database_demo_" + std::to_string(::getpid())));
+    fs::remove_all(*demo_);
+    const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
+                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) + " 2>&1";
+    *log_ = runCommand(command, status_);
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*demo_);
+    delete demo_;
+    demo_ = nullptr;
+  }
+
+  void SetUp() override {
+    FlapTest::SetUp();
+    if (IsSkipped()) return;
+    if (*status_ != 0 || !fs::exists(*demo_ / "AIRPORTS.DAT") || !fs::exists(*demo_ / "AIRCRAFT.DAT"))
+      GTEST_SKIP() << "the demo data folder could not be built:\n" << *log_;
+    for (const fs::directory_entry& e : fs::directory_iterator(*demo_)) s_.copyFixture(e.path());
+    ASSERT_TRUE(s_.start(program_, {})) << s_.error();
+    waitMenuBar();
+  }
+
+  // Leaves the screen with F10 (back to the open "Database.Access" menu),
+  // closes the menu and leaves the menu bar: the program ends normally.
+  void leaveAll() {
+    s_.sendKey("F10");
+    ASSERT_TRUE(s_.waitFor("Use F10 to close menu.")) << s_.text();
+    s_.sendKey("F10");
+    ASSERT_TRUE(s_.waitFor("Press F10 to EXIT.")) << s_.text();
+    s_.sendKey("F10");
+    EXPECT_EQ(s_.waitExit(), std::optional<int>(0)) << s_.text();
+  }
+
+  static fs::path* demo_;
+  static std::string* log_;
+  static int* status_;
+};
+
+fs::path* DatabaseTest::demo_ = nullptr;
+std::string* DatabaseTest::log_ = new std::string;
+int* DatabaseTest::status_ = new int(-1);
+
+TEST_F(DatabaseTest, AircraftDatabaseListsTheDemoFleetBesideItsRecordForm) {
+  const std::vector<std::string> fleet = records(*demo_ / "AIRCRAFT.DAT", 200);
+  ASSERT_EQ(fleet.size(), 6u);
+  s_.sendKeys({"F2", "Enter"});
+  ASSERT_TRUE(s_.waitFor("Reg No   Aircraft Type   Code")) << s_.text();
+  ASSERT_TRUE(s_.waitFor("F1/F10=Quit   F2=Help   F3=Add   F4=Delete   F5=Revise")) << s_.text();
+  for (size_t i = 0; i < fleet.size(); ++i) {
+    // Registration, type and performance code on the list line.
+    EXPECT_EQ(s_.at(5 + static_cast<int>(i), 2, 33),
+              fleet[i].substr(0, 8) + " " + fleet[i].substr(8, 15) + " " + fleet[i].substr(23, 8))
+        << s_.text();
+  }
+  EXPECT_EQ(trimmed(fleet.front().substr(0, 8)), "N401TV");
+  EXPECT_NE(s_.text().find("N5TV"), std::string::npos);
+  // The highlighted aircraft's record beside its labels: field n at row n + 4,
+  // column 63, the label ending before the field's column.
+  EXPECT_EQ(s_.at(5, 40, 12), "Registration") << s_.text();
+  EXPECT_EQ(s_.at(5, 63, 8), fleet[0].substr(0, 8));
+  EXPECT_EQ(s_.at(6, 40, 13), "Aircraft Type");
+  EXPECT_EQ(s_.at(6, 63, 15), fleet[0].substr(8, 15));
+  // Down shows the next aircraft at once.
+  s_.sendKey("Down");
+  ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
+    return s_.at(5, 63, 8) == fleet[1].substr(0, 8);
+  })) << s_.text();
+  leaveAll();
+}
+
+TEST_F(DatabaseTest, AirportDatabaseFindsAirportsByTheirCityNames) {
+  const std::vector<std::string> airports = records(*demo_ / "AIRPORTS.DAT", 80);
+  s_.sendKeys({"F2", "Down", "Enter"});
+  ASSERT_TRUE(s_.waitFor("Code  Airport Name")) << s_.text();
+  ASSERT_TRUE(s_.waitFor("TO LOCATE AIRPORT CODE, ENTER CITY NAME:")) << s_.text();
+  for (const std::string code : {"KTEB", "KPDK", "EGLL", "LFPB"}) {
+    SCOPED_TRACE(code);
+    std::string city;
+    for (const std::string& r : airports)
+      if (r.substr(0, 4) == code) city = trimmed(r.substr(4, 24));
+    ASSERT_FALSE(city.empty()) << code << " is not in the demo airport file";
+    s_.sendText(city);
+    // The list moves to the city and the form shows its record.
+    EXPECT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) { return s_.at(2, 59, 4) == code; }))
+        << s_.text();
+    EXPECT_EQ(trimmed(s_.at(3, 50, 24)), city);
+    EXPECT_NE(s_.text().find(code + std::string(" ") + city), std::string::npos) << s_.text();
+    s_.sendKey("Escape");
+    ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
+      return trimmed(s_.at(24, 42, 20)).empty();
+    })) << s_.text();
+  }
+  leaveAll();
+}
+
+}  // namespace
+}  // namespace tavo::e2e
