@@ -40,29 +40,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       openTable(ctx, slot, def, 1, 2);
     const int32_t count = tableCount(ctx, slot);
     std::vector<std::string> keys;
-    // Without an index file the key list is built from the data file: then
-    // records before the first empty one whose key does not start with byte
-    // 0 (which ends a key list) must be found by their key.
+    // Whatever the index file holds, records before the first empty one
+    // whose key is printable text (not starting with a blank) are found by
+    // their key: a look-up compares the list with the data file before it
+    // answers "not found". Airport codes of four characters without blanks
+    // are found as they stand.
     std::vector<std::string> present;
     for (int32_t r = 1; r <= count && r <= 16; ++r) {
       std::vector<uint8_t> rec = readRecord(ctx, slot, r);
       if (emptyRecordByte(rec[0])) break;
       std::string key = slot.field(rec, def.keyField);
       keys.push_back(key);
-      if (!key.empty() && key[0] != 0) present.push_back(key);
+      bool printable = !key.empty();
+      for (char c : key) printable = printable && c >= ' ' && c <= '~';
+      if (printable && key[0] != ' ') present.push_back(key);
     }
-    if (def.indexed && choice != 0 && parts[1].empty()) {
-      for (const std::string& key : present) {
+    for (const std::string& key : present) {
+      if (choice == 0) {
+        if (key.find(' ') != std::string::npos) continue;
+        std::string code = key;
+        int32_t r = APFIND(ctx, slot, code);
+        if (r < 1 || code != key) fuzz::fail("airport " + key + " of the data file is not found");
+      } else if (def.indexed) {
         int32_t r = INDEXFIND(ctx, slot, key);
         if (r < 1) fuzz::fail("a key of the data file is not found");
         if (slot.field(readRecord(ctx, slot, r), def.keyField) != key)
           fuzz::fail("INDEXFIND found another key");
       }
-    }
-    if (def.indexed) {
-      std::vector<std::string> listed = keyListKeys(slot);
-      if (listed.size() > 16) listed.resize(16);
-      keys.insert(keys.end(), listed.begin(), listed.end());
     }
     keys.push_back(parts[2]);
     for (std::string& key : keys) {
