@@ -2,6 +2,7 @@
 // terminal, over the demo data folder (scripts/demo-data): the demo fleet in
 // the aircraft list, and airports found by typing their city names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>

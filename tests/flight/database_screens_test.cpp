@@ -285,6 +285,15 @@ TEST_F(DatabaseScreensTest, ChoiceFieldsTakeAListItemOrAKnownLetter) {
   EXPECT_EQ(rec.substr(85, 1), "R");
 }
 
+TEST_F(DatabaseScreensTest, EmptyAircraftFileTakesItsFirstAircraft) {
+  fs::remove("AIRCRAFT.DAT");
+  const int beepsBefore = console.beeps();
+  // F5 and F4 have no aircraft to act on; F3 adds the first one.
+  runAircraft(join({{fkey(5), fkey(4), fkey(3)}, text("N1TV"), {fkey(1), fkey(10)}}));
+  EXPECT_EQ(console.beeps() - beepsBefore, 2);
+  EXPECT_EQ(keys("AIRCRAFT.DAT", 200, 8), (std::vector<std::string>{"N1TV    "}));
+}
+
 TEST_F(DatabaseScreensTest, DeletedAircraftLeavesTheOthersInOrder) {
   runAircraft({kDown, fkey(4), 'Y', fkey(1)});
   EXPECT_EQ(keys("AIRCRAFT.DAT", 200, 8), (std::vector<std::string>{"N401TV  ", "N91TV   "}));
