@@ -1,0 +1,169 @@
+#include "flight/flapaux.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/numbers.h"
+#include "flight/flight_shell.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/forms.h"
+#include "toolkit/startup.h"
+#include "toolkit/video.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kCompanyFile = 1;
+constexpr int kCompanyRecordLength = 80;
+constexpr int kCompanyOpenKind = 3;
+constexpr int kSystemControlForm = 9;
+constexpr int kQuit = 10;
+
+// A form field and the bytes (0-based offset, length) of its record that it
+// shows and writes.
+struct SettingField {
+  int row, col, length;
+  float type;
+  int record, offset;
+};
+
+constexpr std::array<SettingField, 6> kFields{{
+    {3, 24, 50, 2, 1, 0},   // company name
+    {8, 58, 3, 3, 3, 0},    // miles added to trips of 250 NM or less
+    {10, 58, 3, 3, 3, 3},   // miles added to trips over 250 NM
+    {12, 75, 1, 6, 3, 6},   // 50% probability winds
+    {14, 61, 1, 1, 3, 8},   // temperature unit
+    {16, 49, 1, 3, 3, 9},   // default cruise power setting
+}};
+
+void openCompany(Context& ctx) {
+  std::string name = "COMPANY", status;
+  OPENFILE(ctx, "R", kCompanyFile, name, kCompanyRecordLength, kCompanyOpenKind, status);
+}
+
+// The text of a field as the record holds it: all blanks when it begins with
+// an end-of-data mark (character 26 or 0); a character 0 further on ends the
+// text as in a record written short.
+std::string storedText(const std::vector<uint8_t>& rec, const SettingField& f) {
+  const size_t length = static_cast<size_t>(f.length);
+  std::string text(reinterpret_cast<const char*>(rec.data()) + f.offset, length);
+  if (text[0] == 26 || text[0] == 0) return std::string(length, ' ');
+  return padTo(text.substr(0, text.find('\0')), length);
+}
+
+void putText(std::vector<uint8_t>& rec, const SettingField& f, const std::string& text) {
+  const std::string bytes = padTo(text, static_cast<size_t>(f.length));
+  for (size_t i = 0; i < bytes.size(); ++i)
+    rec[static_cast<size_t>(f.offset) + i] = static_cast<uint8_t>(bytes[i]);
+}
+
+// Fills the form from the file's records 1 and 3, with the defaults for the
+// settings that were never saved.
+void fillFields(Context& ctx) {
+  FieldTable& ft = ctx.fields;
+  const std::vector<uint8_t> record1 = ctx.files.getRecord(kCompanyFile, 1);
+  const std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, 3);
+  for (int i = 1; i <= static_cast<int>(kFields.size()); ++i) {
+    const SettingField& f = kFields[static_cast<size_t>(i - 1)];
+    ft[i].value = storedText(f.record == 1 ? record1 : record3, f);
+    ft[i].number = 0;
+  }
+  for (int i : {2, 3}) ft[i].number = static_cast<float>(textValue(ft[i].value));
+  if (ft[2].value == "   ") {
+    ft[2].value = " 25";
+    ft[2].number = 25;
+  }
+  if (ft[3].value == "   ") {
+    ft[3].value = " 40";
+    ft[3].number = 40;
+  }
+  if (ft[4].value != "Y") ft[4].value = "N";
+  if (ft[5].value != "C") ft[5].value = "F";
+  if (ft[6].value < "1" || ft[6].value > "3") ft[6].value = "2";
+}
+
+// Writes the company name into record 1 (bytes 51-80 kept) and the four
+// settings into record 3 (byte 8 kept, bytes 11-80 blanked), each record read
+// afresh just before it is written.
+void saveFields(Context& ctx) {
+  const FieldTable& ft = ctx.fields;
+  std::vector<uint8_t> record1 = ctx.files.getRecord(kCompanyFile, 1);
+  putText(record1, kFields[0], ft[1].value);
+  ctx.files.putRecord(kCompanyFile, 1, record1.data());
+
+  std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, 3);
+  for (int i = 2; i <= static_cast<int>(kFields.size()); ++i)
+    putText(record3, kFields[static_cast<size_t>(i - 1)], ft[i].value);
+  for (size_t b = 10; b < record3.size(); ++b) record3[b] = ' ';
+  ctx.files.putRecord(kCompanyFile, 3, record3.data());
+}
+
+}  // namespace
+
+void loadFlightSettings(Context& ctx) {
+  openCompany(ctx);
+  const std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, 3);
+  applyFlightSettings(ctx.config, record3.data());
+  ctx.files.close(kCompanyFile);
+}
+
+GreatCircle TRIPDIST(const Config& config, float latitude1, float longitude1, float latitude2,
+                     float longitude2) {
+  GreatCircle trip = GCDIST(latitude1, longitude1, latitude2, longitude2);
+  const double added = trip.distance <= 250 ? config.addMilesShort : config.addMilesLong;
+  trip.distance += static_cast<float>(added);
+  return trip;
+}
+
+void systemControlScreen(Context& ctx, FlightProgram& program) {
+  CLEARSCREEN(ctx);
+  BOXDOUBLE(ctx, 1, 1, 24, 80, colourEntry(ctx, 16));
+  WRITEAT(ctx, 1, 3, colourEntry(ctx, 11), " Flight Analysis ");
+  WRITEAT(ctx, 1, 63, colourEntry(ctx, 11), " System Control ");
+  const uint8_t label = colourEntry(ctx, 2);
+  WRITEAT(ctx, 3, 10, label, "COMPANY NAME :");
+  WRITEAT(ctx, 5, 10, label, "TAVO calculates trip lengths by great circle distance.  You can");
+  WRITEAT(ctx, 6, 10, label, "add mileage to this to account for vectoring and approaches.");
+  WRITEAT(ctx, 8, 10, label, "Enter mileage to be added to trips < 250 NM :");
+  WRITEAT(ctx, 10, 10, label, "Enter mileage to be added to trips > 250 NM :");
+  WRITEAT(ctx, 12, 10, label, "Do you want to use 50% probability winds rather than 85% (Y/N)?");
+  WRITEAT(ctx, 14, 10, label, "Enter temperatures in Fahrenheit or Celius (F/C)?");
+  WRITEAT(ctx, 16, 10, label, "Enter default power setting (1/2/3) :");
+
+  // The form has the program's field table for this visit; the table that
+  // was there is given back afterwards.
+  const FieldTable savedFields = ctx.fields;
+  const int savedForm = program.formNumber;
+  FieldTable& ft = ctx.fields;
+  ft.hooks = FormHooks{};
+  ft.lookups = FormLookups{};
+  ft.count = 0;
+  int i = 0;
+  for (const SettingField& f : kFields) ft.set(++i, f.row, f.col, f.length, f.type);
+  ft.instruction = padTo(" F1=Enter   F10=Quit", kScreenCols);
+  ft.control.clear();
+  ft.presetColumn = 0;
+  ft.keepRest = false;
+  program.formNumber = kSystemControlForm;
+
+  try {
+    openCompany(ctx);
+    fillFields(ctx);
+    if (TAVOINP(ctx, 0) != kQuit) saveFields(ctx);
+  } catch (...) {
+    ctx.files.close(kCompanyFile);
+    ctx.fields = savedFields;
+    program.formNumber = savedForm;
+    throw;
+  }
+  ctx.files.close(kCompanyFile);
+  ctx.fields = savedFields;
+  program.formNumber = savedForm;
+}
+
+}  // namespace tavo
