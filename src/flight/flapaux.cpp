@@ -33,12 +33,12 @@ struct SettingField {
 };
 
 constexpr std::array<SettingField, 6> kFields{{
-    {3, 24, 50, 2, 1, 0},   // company name
-    {8, 58, 3, 3, 3, 0},    // miles added to trips of 250 NM or less
-    {10, 58, 3, 3, 3, 3},   // miles added to trips over 250 NM
-    {12, 75, 1, 6, 3, 6},   // 50% probability winds
-    {14, 61, 1, 1, 3, 8},   // temperature unit
-    {16, 49, 1, 3, 3, 9},   // default cruise power setting
+    {3, 24, 50, 2, 1, 0},  // company name
+    {8, 58, 3, 3, 3, 0},   // miles added to trips of 250 NM or less
+    {10, 58, 3, 3, 3, 3},  // miles added to trips over 250 NM
+    {12, 75, 1, 6, 3, 6},  // 50% probability winds
+    {14, 61, 1, 1, 3, 8},  // temperature unit
+    {16, 49, 1, 3, 3, 9},  // default cruise power setting
 }};
 
 void openCompany(Context& ctx) {
