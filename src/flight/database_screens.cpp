@@ -8,6 +8,7 @@
 
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
+#include "flight/great_circle_screen.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
@@ -430,6 +431,7 @@ void airportDatabaseScreen(Context& ctx, FlightProgram& program) {
 void installFlightScreens(FlightProgram& program) {
   program.routines.aircraftDatabase = aircraftDatabaseScreen;
   program.routines.airportDatabase = airportDatabaseScreen;
+  program.routines.greatCircle = greatCircleScreen;
 }
 
 }  // namespace tavo

@@ -1,0 +1,232 @@
+#include "flight/great_circle_screen.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/numbers.h"
+#include "engine/coordinates.h"
+#include "flight/flight_shell.h"
+#include "tables/airports.h"
+#include "tables/table.h"
+#include "tables/table_window.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/forms.h"
+#include "toolkit/getkey.h"
+#include "toolkit/help.h"
+#include "toolkit/video.h"
+
+namespace tavo {
+
+float manualDegrees(std::string_view text) {
+  const double n = roundEven(textValue(text));
+  // Degrees and minutes are taken from the size of the number, so that a
+  // typed minus sign negates the whole coordinate instead of shifting it by
+  // a degree.
+  const double size = std::fabs(n);
+  double degrees = intPart(size / 100) + std::fmod(size, 100) / 60;
+  if (n < 0) degrees = -degrees;
+  if (text.find_first_of("ES") != std::string_view::npos) degrees = -degrees;
+  return static_cast<float>(degrees);
+}
+
+namespace {
+
+constexpr int kAirportSlot = 0, kAirportFile = 1, kAirportIndexFile = 2;
+constexpr int kCodeForm = 6, kLookupForm = 5, kManualForm = 0;
+
+struct Point {
+  float latitude = 0;
+  float longitude = 0;
+};
+
+// How the entry of a point ended.
+enum class PointEnd { kDone, kRestart, kQuit };
+
+int waitKey(Context& ctx) {
+  std::string keyText;
+  return GETKEY(ctx, keyText);
+}
+
+void cursorToBottom(Context& ctx) {
+  ctx.screen.cursorRow = kScreenRows;
+  ctx.screen.cursorCol = 1;
+}
+
+void legend(Context& ctx, const std::string& text) {
+  ctx.fields.instruction = padTo(text, kScreenCols);
+  WRITEAT(ctx, kScreenRows, 1, colourEntry(ctx, 1), ctx.fields.instruction);
+}
+
+// One visit of the screen: the airport table in look-up slot 0 and the
+// field table the forms of the screen use. The program's field table and
+// form number are given back when it ends.
+class GreatCircleScreen {
+ public:
+  GreatCircleScreen(Context& ctx, FlightProgram& program)
+      : ctx_(ctx), program_(program), savedFields_(ctx.fields) {
+    ctx_.fields.hooks = FormHooks{};
+    ctx_.fields.lookups = FormLookups{};
+    installFormLookups(ctx_, slots_);
+    // A code is looked up once the form ends: one that is not in the file,
+    // or a blank one, asks for the point's coordinates instead of being
+    // refused by the form.
+    ctx_.fields.hooks.lookupSearch = [](Context&, int, const std::string&) { return 1; };
+  }
+  ~GreatCircleScreen() {
+    if (slots_[kAirportSlot].fileNumber != 0) closeTable(ctx_, slots_[kAirportSlot]);
+    ctx_.fields = savedFields_;
+    program_.formNumber = 0;
+  }
+  GreatCircleScreen(const GreatCircleScreen&) = delete;
+  GreatCircleScreen& operator=(const GreatCircleScreen&) = delete;
+
+  // Calculations until F10.
+  void run() {
+    for (;;) {
+      newFrame();
+      Point points[2];
+      PointEnd end = askPoint(0, points[0]);
+      if (end == PointEnd::kQuit) return;
+      if (end == PointEnd::kRestart) continue;
+      end = askPoint(1, points[1]);
+      if (end == PointEnd::kQuit) return;
+      if (end == PointEnd::kRestart) continue;
+      showDistance(points[0], points[1]);
+    }
+  }
+
+ private:
+  // A clean frame; the airport table is opened anew for each calculation.
+  void newFrame() {
+    CLEARSCREEN(ctx_);
+    BOXDOUBLE(ctx_, 1, 1, 23, 80, colourEntry(ctx_, 16));
+    WRITEAT(ctx_, 1, 3, colourEntry(ctx_, 11), " Flight Analysis ");
+    WRITEAT(ctx_, 1, 52, colourEntry(ctx_, 11), " Great Circle Calculations ");
+    WRITEAT(ctx_, 6, 27, colourEntry(ctx_, 10), "GREAT CIRCLE CALCULATIONS");
+    TableSlot& slot = slots_[kAirportSlot];
+    if (slot.fileNumber != 0) closeTable(ctx_, slot);
+    APOPEN(ctx_, slot, kAirportFile, kAirportIndexFile);
+    slot.def.listTop = 12;
+    slot.def.listLeft = 35;
+    slot.def.listHeight = 12;
+  }
+
+  void promptFor(int i) {
+    const uint8_t text = colourEntry(ctx_, 2);
+    if (i == 0) {
+      legend(ctx_, " F2=HELP  F10=QUIT");
+      WRITEAT(ctx_, 10, 6, text, "Enter airport code for departure point:");
+      WRITEAT(ctx_, 11, 6, text, "or hit ENTER to enter Latitude and Longitude");
+    } else {
+      WRITEAT(ctx_, 14, 6, text, "Enter airport code for destination:    ");
+      WRITEAT(ctx_, 15, 6, text, "or hit ENTER to enter Latitude and Longitude");
+      legend(ctx_, " F2=HELP  F3=NEW DEPARTURE  F10=QUIT");
+    }
+  }
+
+  // Point i: its airport code, or its coordinates when the code is not in
+  // the airport file.
+  PointEnd askPoint(int i, Point& point) {
+    const int r = 10 + 4 * i;
+    for (;;) {
+      promptFor(i);
+      FieldTable& ft = ctx_.fields;
+      ft.count = 0;
+      ft.set(1, r, 48, 4, 7);
+      // F10 leaves, F3 starts over (destination only); other keys are refused.
+      ft.control = i == 0 ? "XXXXXXXXX2" : "XX2XXXXXX2";
+      program_.formNumber = kCodeForm;
+      const int k = TAVOINP(ctx_, 0);
+      if (k == 10) return PointEnd::kQuit;
+      if (k == 3) return PointEnd::kRestart;
+
+      program_.formNumber = kLookupForm;
+      WRITEAT(ctx_, r + 2, 6, colourEntry(ctx_, 2), "LATITUDE:              LONGITUDE:");
+      if (lookUp(ft[1].value, r, point)) return PointEnd::kDone;
+
+      WRITEAT(ctx_, r + 1, 6, colourEntry(ctx_, 2), "AIRPORT NOT IN DATA BASE.  ENTER:            ");
+      WRITEAT(ctx_, r, 54, colourEntry(ctx_, 10), std::string(17, ' '));
+      const int m = manualEntry(r, point);
+      if (m == 10) return PointEnd::kQuit;
+      if (m == 1) return PointEnd::kDone;
+      if (i == 0) return PointEnd::kRestart;
+      // F3 in the destination's coordinates asks for its code again.
+    }
+  }
+
+  // Finds the code in the airport file and shows the airport; false when it
+  // is not there (a blank code is never there).
+  bool lookUp(const std::string& typed, int r, Point& point) {
+    std::string code = trimBlanks(typed);
+    if (code.empty()) return false;
+    TableSlot& slot = slots_[kAirportSlot];
+    const int32_t found = APFIND(ctx_, slot, code);
+    if (found == 0) return false;
+    const std::vector<uint8_t> rec = readRecord(ctx_, slot, found);
+    const std::string latitude = slot.field(rec, airport_field::kLatitude);
+    const std::string longitude = slot.field(rec, airport_field::kLongitude);
+    const uint8_t shown = colourEntry(ctx_, 10);
+    WRITEAT(ctx_, r, 54, shown, slot.field(rec, airport_field::kCity));
+    WRITEAT(ctx_, r + 2, 16, shown, latitude);
+    WRITEAT(ctx_, r + 2, 41, shown, longitude);
+    point.latitude = COORDDEG(latitude);
+    point.longitude = COORDDEG(longitude);
+    WRITEAT(ctx_, r + 1, 6, shown, std::string(50, ' '));
+    return true;
+  }
+
+  // The latitude and longitude form of a point not in the airport file;
+  // answers the function key that ended it (1 done, 3, 10).
+  int manualEntry(int r, Point& point) {
+    FieldTable& ft = ctx_.fields;
+    ft.count = 0;
+    ft.set(1, r + 2, 16, 6, 2);
+    ft.set(2, r + 2, 41, 6, 2);
+    // F1, F3 and F10 end the form; Enter past the longitude runs it again.
+    ft.control = "1X2XXXXXX21";
+    program_.formNumber = kManualForm;
+    for (;;) {
+      legend(ctx_, " F1=DONE  F3=CHANGE AIRPORT CODE  F10=QUIT");
+      const int k = TAVOINP(ctx_, 0);
+      if (k == 1) {
+        point.latitude = manualDegrees(ft[1].value);
+        point.longitude = manualDegrees(ft[2].value);
+        return 1;
+      }
+      if (k == 3 || k == 10) return k;
+    }
+  }
+
+  void showDistance(const Point& from, const Point& to) {
+    const float d = GCDIST(from.latitude, from.longitude, to.latitude, to.longitude).distance;
+    const uint8_t shown = colourEntry(ctx_, 10);
+    WRITEAT(ctx_, 18, 6, colourEntry(ctx_, 2), "The great circle distance is ");
+    WRITEAT(ctx_, 18, 35, shown, numText(d) + " Nautical Miles");
+    WRITEAT(ctx_, 19, 35, shown, numText(roundInt32(d * 1.1508f)) + " Statute Miles");
+    WRITEAT(ctx_, 20, 35, shown, numText(roundInt32(d * 1.852f)) + " Kilometers ");
+    WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 1),
+            "                   PRESS SPACE BAR TO CONTINUE AFTER READING                    ");
+    cursorToBottom(ctx_);
+    waitKey(ctx_);
+  }
+
+  Context& ctx_;
+  FlightProgram& program_;
+  FieldTable savedFields_;
+  TableSlots slots_{false};
+};
+
+}  // namespace
+
+void greatCircleScreen(Context& ctx, FlightProgram& program) {
+  CLEARSCREEN(ctx);
+  LOADSCREEN(ctx, std::string_view("TFSCR5.out\0", 11));
+  cursorToBottom(ctx);
+  waitKey(ctx);
+  GreatCircleScreen screen(ctx, program);
+  screen.run();
+}
+
+}  // namespace tavo
