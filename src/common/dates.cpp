@@ -318,7 +318,15 @@ TimeEntry TIMESTR(std::string_view input) {
     return r;
   }
   double h = separator == '.' ? hours + leadingNumber("." + minuteDigits) : hours + minutes / 60.0;
-  r.text = TIMEDEC(h);
+  std::string text = TIMEDEC(h);
+  // Decimal hours just short of midnight ("23.996") round up to 24:00, a time
+  // of day that does not exist: refused as 24:00 itself is.
+  if (h >= 24) {
+    r.message = {"INVALID TIME = " + std::string(input) + " (Press ESC to re-enter time or F10 to Quit)",
+                 true, false};
+    return r;
+  }
+  r.text = text;
   r.hours = static_cast<float>(h);
   r.status = 0;
   return r;
