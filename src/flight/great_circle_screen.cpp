@@ -152,7 +152,10 @@ class GreatCircleScreen {
       if (m == 10) return PointEnd::kQuit;
       if (m == 1) return PointEnd::kDone;
       if (i == 0) return PointEnd::kRestart;
-      // F3 in the destination's coordinates asks for its code again.
+      // F3 in the destination's coordinates asks for its code again; the
+      // coordinate fields go, so that they do not look as if they could
+      // still be entered.
+      WRITEAT(ctx_, r + 2, 6, colourEntry(ctx_, 10), std::string(50, ' '));
     }
   }
 

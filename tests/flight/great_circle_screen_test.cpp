@@ -314,6 +314,17 @@ TEST_F(GreatCircleScreenTest, F3OnTheDestinationCodeStartsFromACleanFrame) {
   EXPECT_EQ(SnapshotConsole::row(s, 25), pad(" F2=HELP  F10=QUIT", 80));
 }
 
+TEST_F(GreatCircleScreenTest, F3InTheDestinationsCoordinatesAsksForItsCodeOnACleanedRow) {
+  run(join({text("KLLL"), {kEnter, kEnter}, text("41"), {fkey(3), fkey(10)}}));
+  const TextScreen& s = console.seen.back();
+  EXPECT_EQ(cols(s, 10, 54, 14), "LATITUDE FORTY");
+  EXPECT_EQ(cols(s, 14, 6, 39), "Enter airport code for destination:    ");
+  EXPECT_EQ(cols(s, 15, 6, 44), "or hit ENTER to enter Latitude and Longitude");
+  EXPECT_EQ(cols(s, 16, 6, 50), std::string(50, ' '));
+  EXPECT_EQ(cols(s, 14, 48, 4), "    ");
+  EXPECT_EQ(SnapshotConsole::row(s, 25), pad(" F2=HELP  F3=NEW DEPARTURE  F10=QUIT", 80));
+}
+
 TEST_F(GreatCircleScreenTest, F2ListsTheAirportFileAndPicksACode) {
   // The list starts on the first airport in city order; Down and Enter pick
   // the second.
