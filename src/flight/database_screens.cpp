@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "flight/flapaux.h"
 #include "flight/flight_shell.h"
 #include "flight/great_circle_screen.h"
 #include "tables/aircraft.h"
@@ -431,6 +432,7 @@ void airportDatabaseScreen(Context& ctx, FlightProgram& program) {
 void installFlightScreens(FlightProgram& program) {
   program.routines.aircraftDatabase = aircraftDatabaseScreen;
   program.routines.airportDatabase = airportDatabaseScreen;
+  program.routines.systemControl = systemControlScreen;
   program.routines.greatCircle = greatCircleScreen;
 }
 
