@@ -136,9 +136,19 @@ void systemControlScreen(Context& ctx, FlightProgram& program) {
   WRITEAT(ctx, 16, 10, label, "Enter default power setting (1/2/3) :");
 
   // The form has the program's field table for this visit; the table that
-  // was there is given back afterwards.
-  const FieldTable savedFields = ctx.fields;
-  const int savedForm = program.formNumber;
+  // was there, the form number and file 1 are given back however it ends.
+  struct Visit {
+    Context& ctx;
+    FlightProgram& program;
+    const FieldTable savedFields = ctx.fields;
+    const int savedForm = program.formNumber;
+    ~Visit() {
+      ctx.files.close(kCompanyFile);
+      ctx.fields = savedFields;
+      program.formNumber = savedForm;
+    }
+  } visit{ctx, program};
+
   FieldTable& ft = ctx.fields;
   ft.hooks = FormHooks{};
   ft.lookups = FormLookups{};
@@ -151,19 +161,9 @@ void systemControlScreen(Context& ctx, FlightProgram& program) {
   ft.keepRest = false;
   program.formNumber = kSystemControlForm;
 
-  try {
-    openCompany(ctx);
-    fillFields(ctx);
-    if (TAVOINP(ctx, 0) != kQuit) saveFields(ctx);
-  } catch (...) {
-    ctx.files.close(kCompanyFile);
-    ctx.fields = savedFields;
-    program.formNumber = savedForm;
-    throw;
-  }
-  ctx.files.close(kCompanyFile);
-  ctx.fields = savedFields;
-  program.formNumber = savedForm;
+  openCompany(ctx);
+  fillFields(ctx);
+  if (TAVOINP(ctx, 0) != kQuit) saveFields(ctx);
 }
 
 }  // namespace tavo
