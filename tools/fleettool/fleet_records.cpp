@@ -324,8 +324,8 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
         std::string v = c.contains(f.member) ? text(c[f.member], at) : "";
         if (!v.empty() && f.kind == Kind::kDate) v = dateText(v, at);
         if (!v.empty() && f.kind == Kind::kHours) v = hoursText(v, f.width, at);
-        FieldSpec spec{f.member, f.offset, f.width, false, std::string(f.member) == "flightCrew" ? "YN" : ""};
-        put(rec, spec, v, at);
+        FieldSpec field{f.member, f.offset, f.width, false, std::string(f.member) == "flightCrew" ? "YN" : ""};
+        put(rec, field, v, at);
       }
       std::string id = rec.substr(0, 3);
       if (id == "   ") throw Fault{where + ".id is missing"};
