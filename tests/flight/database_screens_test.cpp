@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "screen_test_support.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
@@ -26,48 +28,15 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
+using flight_test::openEmptyHelpLibrary;
+using flight_test::pad;
+using flight_test::SnapshotConsole;
+using flight_test::TestFolder;
 
 constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00;
 constexpr KeyWord kUp = 0x4800, kDown = 0x5000, kEndKey = 0x4F00;
 constexpr KeyWord fkey(int n) {
   return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
-
-// Keeps the program's screen as it was when each key was read, and fails a
-// test that runs out of keys instead of waiting for ever.
-class SnapshotConsole : public HeadlessConsole {
- public:
-  KeyWord pollKey() override {
-    if (pendingKeys() > 0) {
-      seen.push_back(live ? *live : shown());
-      idle_ = 0;
-    } else if (++idle_ > 1000) {
-      throw std::runtime_error("waiting for a key nobody presses");
-    }
-    return HeadlessConsole::pollKey();
-  }
-  // Rows 24 and 25 of every screen seen, so that a message a later key took
-  // away can still be found.
-  std::string messages() const {
-    std::string out;
-    for (const TextScreen& s : seen) out += row(s, 24) + "\n" + row(s, 25) + "\n";
-    return out;
-  }
-  static std::string row(const TextScreen& s, int r) {
-    std::string out;
-    for (int c = 1; c <= kScreenCols; ++c) out += static_cast<char>(s.at(r, c).ch);
-    return out;
-  }
-  std::vector<TextScreen> seen;
-  const TextScreen* live = nullptr;  // the program's screen
-
- private:
-  int idle_ = 0;
-};
-
-std::string pad(std::string s, size_t w) {
-  s.resize(w, ' ');
-  return s;
 }
 
 // A 200-byte aircraft record laid out by the aircraft table's definition.
@@ -97,18 +66,8 @@ class DatabaseScreensTest : public testing::Test {
  protected:
   void SetUp() override {
     console.live = &ctx.screen;
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/tavo_dbscreens_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    fs::current_path(dir_);
-    // A help library without screens: the forms paint nothing, and the
-    // missing-screen warning counts as already shown in this run, so that it
-    // does not wait for a key.
-    std::vector<uint8_t> header(16, ' ');
-    putInt32(header.data() + 12, 0);
-    std::ofstream("TAVO.HLP", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 16);
-    HELPINIT(ctx, "TAVO.HLP", 14);
-    ctx.help.warningShown = true;
+    folder_.emplace("tavo_dbscreens");
+    openEmptyHelpLibrary(ctx);
     std::ofstream("AIRCRAFT.DAT", std::ios::binary)
         << aircraftRecord("N401TV", "TF-400 SWIFT", "TFJ400", " 7")
         << aircraftRecord("N5TV", "TF-5 TRAINER", "", " 3")
@@ -120,8 +79,7 @@ class DatabaseScreensTest : public testing::Test {
   }
   void TearDown() override {
     ctx.files.closeAll();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
 
   void runAircraft(std::vector<KeyWord> keys) {
@@ -172,7 +130,7 @@ class DatabaseScreensTest : public testing::Test {
                                                static_cast<size_t>(to - from + 1));
   }
 
-  fs::path dir_, old_;
+  std::optional<TestFolder> folder_;
   SnapshotConsole console;
   FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
   Context ctx{console, clock};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/config.h"
 #include "flight/flight_shell.h"
 #include "platform/headless_console.h"
+#include "screen_test_support.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"
@@ -23,6 +25,10 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
+using flight_test::openEmptyHelpLibrary;
+using flight_test::pad;
+using flight_test::SnapshotConsole;
+using flight_test::TestFolder;
 
 constexpr KeyWord kEnter = 0x1C0D, kHome = 0x4700;
 constexpr KeyWord fkey(int n) {
@@ -84,28 +90,15 @@ class KeyedConsole : public HeadlessConsole {
   int idle_ = 0;
 };
 
-std::string pad(std::string s, size_t w, char fill = ' ') {
-  s.resize(w, fill);
-  return s;
-}
-
 class SystemControlTest : public testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/tavo_flapaux_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    fs::current_path(dir_);
-    std::vector<uint8_t> header(16, ' ');
-    header[12] = header[13] = header[14] = header[15] = 0;
-    std::ofstream("TAVO.HLP", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 16);
-    HELPINIT(ctx, "TAVO.HLP", 14);
-    ctx.help.warningShown = true;
+    folder_.emplace("tavo_flapaux");
+    openEmptyHelpLibrary(ctx);
   }
   void TearDown() override {
     ctx.files.closeAll();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
 
   // Four records: the name and the general settings, a record the screen
@@ -137,7 +130,7 @@ class SystemControlTest : public testing::Test {
   }
   uint8_t attr(int row, int col) const { return console.shown().at(row, col).attr; }
 
-  fs::path dir_, old_;
+  std::optional<TestFolder> folder_;
   KeyedConsole console;
   FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
   Context ctx{console, clock};

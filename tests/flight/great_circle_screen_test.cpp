@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "screen_test_support.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"
@@ -26,40 +28,14 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
+using flight_test::openEmptyHelpLibrary;
+using flight_test::pad;
+using flight_test::SnapshotConsole;
+using flight_test::TestFolder;
 
 constexpr KeyWord kEnter = 0x1C0D, kTab = 0x0F09, kSpace = 0x3920;
 constexpr KeyWord fkey(int n) {
   return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
-
-// Keeps the program's screen as it was when each key was read, and fails a
-// test that runs out of keys instead of waiting for ever.
-class SnapshotConsole : public HeadlessConsole {
- public:
-  KeyWord pollKey() override {
-    if (pendingKeys() > 0) {
-      seen.push_back(*live);
-      idle_ = 0;
-    } else if (++idle_ > 1000) {
-      throw std::runtime_error("waiting for a key nobody presses");
-    }
-    return HeadlessConsole::pollKey();
-  }
-  static std::string row(const TextScreen& s, int r) {
-    std::string out;
-    for (int c = 1; c <= kScreenCols; ++c) out += static_cast<char>(s.at(r, c).ch);
-    return out;
-  }
-  std::vector<TextScreen> seen;
-  const TextScreen* live = nullptr;
-
- private:
-  int idle_ = 0;
-};
-
-std::string pad(std::string s, size_t w) {
-  s.resize(w, ' ');
-  return s;
 }
 
 std::string airportRecord(const std::string& code, const std::string& city, const std::string& lat,
@@ -96,17 +72,8 @@ class GreatCircleScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     console.live = &ctx.screen;
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/tavo_gcscreen_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    fs::current_path(dir_);
-    // A help library without screens: the intro paints nothing and its
-    // missing-screen warning counts as shown.
-    std::vector<uint8_t> header(16, ' ');
-    putInt32(header.data() + 12, 0);
-    std::ofstream("TAVO.HLP", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 16);
-    HELPINIT(ctx, "TAVO.HLP", 14);
-    ctx.help.warningShown = true;
+    folder_.emplace("tavo_gcscreen");
+    openEmptyHelpLibrary(ctx);  // the intro paints nothing
     // In order of city name, as the airport file keeps them.
     std::ofstream("AIRPORTS.DAT", std::ios::binary)
         << airportRecord("KLLL", "LATITUDE FORTY", "N 4000.0", "W 7400.0")
@@ -118,8 +85,7 @@ class GreatCircleScreenTest : public testing::Test {
   }
   void TearDown() override {
     ctx.files.closeAll();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
 
   // Runs the screen: one key for the intro screen, then keys.
@@ -144,7 +110,7 @@ class GreatCircleScreenTest : public testing::Test {
   // The nautical miles shown on a result screen.
   static int nauticalMiles(const TextScreen& s) { return static_cast<int>(textValue(cols(s, 18, 35, 10))); }
 
-  fs::path dir_, old_;
+  std::optional<TestFolder> folder_;
   SnapshotConsole console;
   FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
   Context ctx{console, clock};
