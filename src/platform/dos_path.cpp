@@ -184,6 +184,14 @@ std::vector<std::string> findDosFiles(std::string_view pattern) {
   return names;
 }
 
+bool isPlainFileName(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\' || c < 32 || c == 127) return false;
+  }
+  return true;
+}
+
 DeviceName parseDeviceName(std::string_view name) {
   std::string n = upperAscii(name);
   if (!n.empty() && n.back() == ':') n.pop_back();

@@ -49,6 +49,14 @@ struct DeviceName {
 };
 DeviceName parseDeviceName(std::string_view name);
 
+// True when a text can stand as one file name inside the data folder: not
+// empty, no folder separator ("/" or "\\"), no ".." and no control
+// character. Every field that becomes a file name (a registration, a
+// performance code, a crewmember ID, a key file name) is held to this, so that
+// no name typed or stored reaches outside the folder. Leading and trailing
+// blanks are the caller's to trim first.
+bool isPlainFileName(std::string_view name);
+
 // Upper-cases the ASCII letters of a text (code page 437 bytes above 127 stay).
 std::string upperAscii(std::string_view text);
 

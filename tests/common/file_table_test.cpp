@@ -53,6 +53,13 @@ TEST(DosNames, ShorteningAndWildcards) {
   EXPECT_EQ(findDosFiles("*.DAT"), (std::vector<std::string>{"A.DAT", "b.dat"}));
 }
 
+TEST(DosNames, PlainFileNamesStayInsideTheFolder) {
+  for (const char* ok : {"N401TV", "TF400", "DEMO.DMO", "A-B_C", "X.Y.Z"}) EXPECT_TRUE(isPlainFileName(ok)) << ok;
+  for (const char* bad : {"", "../X", "..", "A..B", "/etc/passwd", "DIR/X", "C:\\X", "A\tB", "A\x7f"}) {
+    EXPECT_FALSE(isPlainFileName(bad)) << bad;
+  }
+}
+
 TEST(RecordFiles, ReadWriteCountAndShortLastRecord) {
   TempDir dir;
   writeFile("REC.DAT", std::string(10, 'a') + "bbb");  // a 3-byte last record of 10
