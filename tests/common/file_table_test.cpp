@@ -1,10 +1,12 @@
 #include "common/file_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dos_path.h"
+#include "platform/file_read.h"
 #include "temp_dir.h"
 
 namespace tavo {
@@ -58,6 +60,25 @@ TEST(DosNames, PlainFileNamesStayInsideTheFolder) {
   for (const char* bad : {"", "../X", "..", "A..B", "/etc/passwd", "DIR/X", "C:\\X", "A\tB", "A\x7f"}) {
     EXPECT_FALSE(isPlainFileName(bad)) << bad;
   }
+}
+
+TEST(DosNames, OnlyRegularFilesAreReadWhole) {
+  TempDir dir;
+  writeFile("plain.json", "{}");
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::filesystem::create_symlink("loop", "loop");
+  std::string bytes, error;
+  ASSERT_TRUE(readRegularFile("plain.json", bytes, error));
+  EXPECT_EQ(bytes, "{}");
+  EXPECT_FALSE(readRegularFile("folder", bytes, error));
+  EXPECT_EQ(error, "is a folder");
+  EXPECT_FALSE(readRegularFile("pipe", bytes, error));  // returns at once, no writer needed
+  EXPECT_EQ(error, "is not a regular file");
+  EXPECT_FALSE(readRegularFile("loop", bytes, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(readRegularFile("missing", bytes, error));
+  EXPECT_TRUE(bytes.empty());
 }
 
 TEST(RecordFiles, ReadWriteCountAndShortLastRecord) {
