@@ -52,6 +52,11 @@ struct Config {
   std::string printerPort = "LPT1";  // LPTn, with portSuffix
   std::string serialPort = "COM1";
 
+  // Sign-on (common/signon.h): the workstation number and the signed-on
+  // user's access rights, taken from the sign-on block when security is on.
+  int workstationNumber = 0;  // 0: none
+  std::string accessRights;   // 39 characters as handed over; "N" denies a right
+
   // COMPANY record 11: modem dialling, 30 characters each as stored
   std::string dialPrefix;
   std::string dialSuffix;
