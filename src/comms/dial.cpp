@@ -77,8 +77,10 @@ void DIAL(Context& ctx, const std::string& number, int& status, int timeoutMs) {
       GETKEY(ctx, keyText);
       if (keyText == "h" || keyText == "H" || keyText == " ") ok = port.sendLine("AT H0", error);
     }
-    if (ok) status = 0;
-    else modemNotAvailable(ctx);
+    if (ok)
+      status = 0;
+    else
+      modemNotAvailable(ctx);
   }
   SCREENRESTORE(ctx);
 }

@@ -31,7 +31,8 @@ std::string dialCommand(std::string_view prefix, std::string_view number, std::s
 // was nothing to dial, the modem could not be reached or the program is the
 // crew program (where Alt-D does nothing). The screen is as it was afterwards.
 // timeoutMs bounds every wait for the modem.
-void DIAL(Context& ctx, const std::string& number, int& status, int timeoutMs = SerialPort::kDefaultTimeoutMs);
+void DIAL(Context& ctx, const std::string& number, int& status,
+          int timeoutMs = SerialPort::kDefaultTimeoutMs);
 
 // DIAL as a form's dial hook (FormHooks::dial), which does not look at the
 // status: ctx.fields.hooks.dial = dialFromField.

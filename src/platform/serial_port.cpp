@@ -45,7 +45,8 @@ bool setLine(int fd) {
   // tcsetattr succeeds when any of the settings took: check the ones that matter.
   termios now{};
   if (::tcgetattr(fd, &now) != 0) return false;
-  return ::cfgetospeed(&now) == B1200 && (now.c_cflag & CSIZE) == CS8 && (now.c_cflag & (PARENB | CSTOPB)) == 0;
+  return ::cfgetospeed(&now) == B1200 && (now.c_cflag & CSIZE) == CS8 &&
+         (now.c_cflag & (PARENB | CSTOPB)) == 0;
 }
 
 }  // namespace

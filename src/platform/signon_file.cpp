@@ -50,9 +50,12 @@ bool readSignOnFile(const std::string& path, SignOnBlock& block, std::string& wh
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT) why = "no sign-on file " + path;
-    else if (err == ELOOP) why = path + " is a symbolic link";
-    else why = withReason(path, err);
+    if (err == ENOENT)
+      why = "no sign-on file " + path;
+    else if (err == ELOOP)
+      why = path + " is a symbolic link";
+    else
+      why = withReason(path, err);
     return false;
   }
   struct stat st;
@@ -99,8 +102,10 @@ bool writeSignOnFile(const std::string& path, const SignOnBlock& block, std::str
   while (ok && put < block.size()) {
     ssize_t n = ::write(fd, block.data() + put, block.size() - put);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else put += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      put += static_cast<size_t>(n);
   }
   if (ok) ok = ::fsync(fd) == 0;
   int err = errno;

@@ -57,10 +57,16 @@ TEST(HasRight, OnlyAnNWithSecurityOnDenies) {
     bool granted;
   };
   const Case cases[] = {
-      {"S", kRightReports, false}, {"S", kRightRecordkeeping, true}, {"S", 1, true},
-      {"S", 24, true},             {"S", 25, true},  // beyond the rights: granted
-      {"S", 0, true},              {"S", -3, true},
-      {"s", kRightReports, true},  {" ", kRightReports, true},       {"", kRightReports, true},
+      {"S", kRightReports, false},
+      {"S", kRightRecordkeeping, true},
+      {"S", 1, true},
+      {"S", 24, true},
+      {"S", 25, true},  // beyond the rights: granted
+      {"S", 0, true},
+      {"S", -3, true},
+      {"s", kRightReports, true},
+      {" ", kRightReports, true},
+      {"", kRightReports, true},
   };
   for (const Case& k : cases) {
     c.securityMode = k.security;

@@ -19,8 +19,8 @@ struct TavosignTest : ::testing::Test {
   std::string path = (dir.path() / "tavo-signon").string();
 
   int run(const std::string& args) {
-    const std::string command = "XDG_RUNTIME_DIR='" + dir.path().string() + "' '" TAVO_BINARY_DIR "/tavosign' " +
-                                args + " >/dev/null 2>&1";
+    const std::string command = "XDG_RUNTIME_DIR='" + dir.path().string() +
+                                "' '" TAVO_BINARY_DIR "/tavosign' " + args + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -58,7 +58,9 @@ TEST_F(TavosignTest, WritesTheBlockTheProgramsBelieveAndRemovesIt) {
 }
 
 TEST_F(TavosignTest, RefusesAWrongCommandLineAndWritesNothing) {
-  for (const char* args : {"", "256", "-1", "x7", "7 " "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY",
+  for (const char* args : {"", "256", "-1", "x7",
+                           "7 "
+                           "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY",
                            "7 --deny 40", "7 --deny", "7 --deny 1 2", "7 Y Y"}) {
     EXPECT_EQ(run(args), 2) << "'" << args << "'";
     EXPECT_FALSE(std::filesystem::exists(path)) << "'" << args << "'";

@@ -72,8 +72,7 @@ TEST(DialString, KeepsDigitsCommasAndCapitalW) {
       {"9W", "1w2W3", "", "AT L3S8=2D9W12W3,,,,M0H0"},
       {"1-", "800", " ,99", "AT L3S8=2D1800,99,,,,M0H0"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(dialCommand(c.prefix, c.number, c.suffix), c.command) << c.number;
+  for (const Case& c : cases) EXPECT_EQ(dialCommand(c.prefix, c.number, c.suffix), c.command) << c.number;
 }
 
 // The modem reads the dialling line and, after H, the hang-up line, both at

@@ -24,7 +24,9 @@ std::string pattern(size_t size) {
 struct TavoUserTest : ::testing::Test {
   TempDir dir;
   FileTable files;
-  void open(FileTable& table) { table.open(kFileNumber, "TAVOUSER", FileMode::Random, kRecordLength, Share::Shared); }
+  void open(FileTable& table) {
+    table.open(kFileNumber, "TAVOUSER", FileMode::Random, kRecordLength, Share::Shared);
+  }
 };
 
 TEST_F(TavoUserTest, FieldWritesChangeOnlyTheirBytes) {
@@ -67,7 +69,7 @@ TEST_F(TavoUserTest, OwnerAndPartnerWritesInterleavedLoseNeitherField) {
   EXPECT_EQ(readCallState(owner, 3), 5);
   EXPECT_EQ(readTalkLine(partner, 3).substr(0, 13), "GOOD MORNING\r");
 
-  ASSERT_TRUE(writeTalkLine(partner, 3, ""));  // 5 has shown the completed line
+  ASSERT_TRUE(writeTalkLine(partner, 3, ""));    // 5 has shown the completed line
   ASSERT_TRUE(writeCallState(owner, 3, kFree));  // 3 hangs up meanwhile
   EXPECT_EQ(readTalkLine(owner, 3), std::string(kTalkLineWidth, ' '));
   EXPECT_EQ(readCallState(partner, 3), kFree);
@@ -106,7 +108,7 @@ TEST_F(TavoUserTest, NumbersThatAreNoWorkstationReadEmptyAndAreNeverWritten) {
   EXPECT_EQ(files.length(kFileNumber), 2 * kRecordLength);
 
   // A callState names a partner only when it is a workstation number.
-  const std::pair<int16_t, int> states[] = {{-1, 0}, {0, 0},     {1, 1},       {255, 255},
+  const std::pair<int16_t, int> states[] = {{-1, 0},  {0, 0},  {1, 1},     {255, 255},
                                             {256, 0}, {-5, 0}, {32767, 0}, {-32768, 0}};
   for (auto [state, partner] : states) EXPECT_EQ(callPartner(state), partner) << state;
 }

@@ -145,8 +145,10 @@ class EnvironmentValue {
     if (const char* v = std::getenv(name)) old_ = v;
   }
   ~EnvironmentValue() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   void set(const std::string& v) { ::setenv(name_, v.c_str(), 1); }
   void unset() { ::unsetenv(name_); }

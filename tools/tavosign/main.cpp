@@ -71,7 +71,8 @@ int show(const std::string& path) {
   }
   std::string rights;
   for (char c : signOn->accessRights) rights += (c >= ' ' && c <= '~') ? c : '.';
-  std::printf("%s\nworkstation %d\nrights      %s\n", path.c_str(), signOn->workstationNumber, rights.c_str());
+  std::printf("%s\nworkstation %d\nrights      %s\n", path.c_str(), signOn->workstationNumber,
+              rights.c_str());
   return 0;
 }
 
