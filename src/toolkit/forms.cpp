@@ -385,13 +385,17 @@ void SHOWFIELDS(Context& ctx) {
   }
 }
 
+// Every field is checked, also after one failed: each check normalises its
+// field's text and number and calls the program's hooks, which a form filled
+// by the program relies on for every field before it is saved.
 int CHECKFIELDS(Context& ctx, int mode) {
   FieldTable& ft = ctx.fields;
+  int firstFailed = 0;
   for (int i = 1; i <= ft.count && i <= kMaxFields; ++i) {
     if (ft[i].value.empty()) continue;
-    if (!leaveCheck(ctx, i, mode, nullptr)) return i;
+    if (!leaveCheck(ctx, i, mode, nullptr) && firstFailed == 0) firstFailed = i;
   }
-  return 0;
+  return firstFailed;
 }
 
 void COVER(Context& ctx) {

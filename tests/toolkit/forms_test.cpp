@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/headless_console.h"
 #include "toolkit/context.h"
@@ -335,6 +336,32 @@ TEST_F(FormFixture, ShowCheckAndCover) {
   EXPECT_EQ(row(3).substr(8, 8), "      7 ");
   EXPECT_EQ(ctx.screen.at(3, 10).attr, 0x07);
   EXPECT_EQ(row(4).substr(8, 8), std::string(8, ' '));
+}
+
+// A failing field does not stop the check: the fields after it are still
+// normalised and their hooks called, and the first failure is answered.
+TEST_F(FormFixture, CheckFieldsGoesOnPastAFailingField) {
+  FieldTable& ft = ctx.fields;
+  ft.set(1, 3, 10, 6, 3);
+  ft.set(2, 4, 10, 8, 4);
+  ft.set(3, 5, 10, 6, 3);
+  ft.set(4, 6, 10, 6, 3);
+  ft[1].value = "  5   ";
+  ft[2].value = "99/99/89";  // no such date: the type check fails
+  ft[3].value = "  7   ";
+  ft[4].value = " 12   ";
+  std::vector<int> programChecked, passed;
+  ft.hooks.fieldCheck = [&](Context&, int i) {
+    programChecked.push_back(i);
+    return i != 1 && i != 4;  // the program refuses fields 1 and 4
+  };
+  ft.hooks.afterField = [&](Context&, int i, float, const std::string&, int, bool) { passed.push_back(i); };
+  EXPECT_EQ(CHECKFIELDS(ctx, 0), 1);
+  EXPECT_EQ(programChecked, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(passed, (std::vector<int>{3}));
+  EXPECT_EQ(ft[3].value, "     7");
+  EXPECT_FLOAT_EQ(ft[3].number, 7);
+  EXPECT_EQ(ft[4].value, "    12");
 }
 
 }  // namespace
