@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/numbers.h"
-#include "engine/takeoff.h"
 
 namespace tavo {
 
@@ -49,23 +48,14 @@ TakeoffQuery tryWeight(const PerformanceData& file, const WeightLimitQuery& quer
 
 }  // namespace
 
-WeightLimitResult takeoffWeightLimit(const PerformanceData& file, const WeightLimitQuery& query,
-                                     EngineSink& sink, std::ostream* trace) {
+WeightLimitResult searchTakeoffWeight(float maximumWeight, int16_t runway, const WeightTry& tryWeight) {
   WeightLimitResult out;
-  // The maximum takeoff weight the climb-limit charts allow.
-  TakeoffQuery maximum = tryWeight(file, query, 0, sink, trace);
-  if (!maximum.message.empty()) {
-    out.maximumFailed = true;
-    out.message = maximum.message;
-    return out;
-  }
-
-  const float runway = query.runway;
-  float w = maximum.takeoffWeight;
+  const float r = runway;
+  float w = maximumWeight;
   float previous = w;
   bool firstPass = true;
   for (;;) {
-    TakeoffQuery q = tryWeight(file, query, w, sink, trace);
+    const TakeoffQuery q = tryWeight(w);
     ++out.tries;
     out.weight = w;
     out.distance = q.distance;
@@ -77,7 +67,7 @@ WeightLimitResult takeoffWeightLimit(const PerformanceData& file, const WeightLi
 
     if (firstPass) {
       // The maximum weight fits the runway as it is, whatever margin is left.
-      if (d > 0 && d <= runway) break;
+      if (d > 0 && d <= r) break;
       previous = w;
       firstPass = false;
       w -= 1000;
@@ -89,16 +79,30 @@ WeightLimitResult takeoffWeightLimit(const PerformanceData& file, const WeightLi
       break;
     }
     previous = w;
-    if (d > runway || d == 0) {  // too long, or no distance: lighter
+    if (d > r || d == 0) {  // too long, or no distance: lighter
       w -= step;
       continue;
     }
     // It fits: done when within 50 feet of the runway length, else heavier
     // by half the step.
-    if (d > runway - 50 || step < 10) break;
+    if (d > r - 50 || step < 10) break;
     w += step / 2;
   }
   return out;
+}
+
+WeightLimitResult takeoffWeightLimit(const PerformanceData& file, const WeightLimitQuery& query,
+                                     EngineSink& sink, std::ostream* trace) {
+  // The maximum takeoff weight the climb-limit charts allow.
+  const TakeoffQuery maximum = tryWeight(file, query, 0, sink, trace);
+  if (!maximum.message.empty()) {
+    WeightLimitResult out;
+    out.maximumFailed = true;
+    out.message = maximum.message;
+    return out;
+  }
+  return searchTakeoffWeight(maximum.takeoffWeight, query.runway,
+                             [&](float w) { return tryWeight(file, query, w, sink, trace); });
 }
 
 }  // namespace tavo

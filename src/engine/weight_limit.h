@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "engine/engine_sink.h"
 #include "engine/performance_file.h"
+#include "engine/takeoff.h"
 
 namespace tavo {
 
@@ -40,11 +42,13 @@ float takeoffCelsius(float typed, std::string_view unit);
 // The weight the screens show: cut down to whole tens of pounds.
 float shownWeight(float weight);
 
-// A search that has not found its weight after this many TOD calls ends as
-// one that cannot converge. Going down 1000 pounds a try from 999,999
-// pounds, the heaviest weight the aircraft file can hold, takes 1000 tries
-// and the halving fewer than 20 more; only a performance file with an
-// absurd maximum weight reaches the bound.
+// A search that has not found its weight after this many tries ends as one
+// that cannot converge. The charts hold 2-byte integers, so TOD never answers
+// a maximum weight above 327,670 pounds: going down 1000 pounds a try from
+// there takes about 330 tries and the halving fewer than 20 more, as long as
+// a weight that fitted once fits again. The bound is for a computation that
+// does not answer the same weight the same way; it keeps the screen from
+// hanging on one.
 constexpr int kMaxWeightTries = 1500;
 
 struct WeightLimitQuery {
@@ -73,6 +77,13 @@ struct WeightLimitResult {
 // every TOD call.
 WeightLimitResult takeoffWeightLimit(const PerformanceData& file, const WeightLimitQuery& query,
                                      EngineSink& sink, std::ostream* trace = nullptr);
+
+// The search itself, from the maximum weight down, over any takeoff
+// computation: tryWeight(w) answers what TOD answers at weight w (its
+// distance, flap angle, speed increase and message). takeoffWeightLimit runs
+// it over TOD.
+using WeightTry = std::function<TakeoffQuery(float weight)>;
+WeightLimitResult searchTakeoffWeight(float maximumWeight, int16_t runway, const WeightTry& tryWeight);
 
 // The note the takeoff screens show when TOD needs a speed increase and gave
 // no message of its own: " THIS TAKEOFF REQUIRES A SPEED INCREASE OF 2.5%".
