@@ -135,9 +135,9 @@ bool TakeoffAircraftList::choose(TakeoffAircraft& out) {
       const std::vector<uint8_t> rec = readRecord(ctx_, slot_, current_);
       // An empty aircraft file lists one empty line: no aircraft, no data.
       const PerformanceRefusal refusal =
-          emptyRecordByte(rec[0]) ? PerformanceRefusal{true, ""}
-                                  : readTakeoffPerformance(ctx_, slot_.field(rec, aircraft_field::kPerformance),
-                                                           out.data);
+          emptyRecordByte(rec[0])
+              ? PerformanceRefusal{true, ""}
+              : readTakeoffPerformance(ctx_, slot_.field(rec, aircraft_field::kPerformance), out.data);
       if (refusal.refused) {
         WRITEAT(ctx_, 24, 1, colourEntry(ctx_, 3),
                 "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '));

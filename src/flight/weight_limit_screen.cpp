@@ -159,9 +159,9 @@ class WeightLimitationsScreen {
     query.temperature =
         takeoffCelsius(static_cast<float>(textValue(ft[kTemperatureField].value)), ctx_.config.tempUnit);
     const std::string flapText = trimBlanks(ft[kFlapField].value);
-    query.flap = flapSelection(aircraft.data.takeoff, flapText.empty() ? std::nullopt
-                                                                       : std::optional<float>(static_cast<float>(
-                                                                             textValue(flapText))));
+    query.flap = flapSelection(
+        aircraft.data.takeoff,
+        flapText.empty() ? std::nullopt : std::optional<float>(static_cast<float>(textValue(flapText))));
     TakeoffScreenSink sink(ctx_);
     const WeightLimitResult result = takeoffWeightLimit(aircraft.data, query, sink);
 

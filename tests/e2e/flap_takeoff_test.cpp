@@ -108,7 +108,8 @@ class TakeoffScreensTest : public FlapTest {
 
   // Moves the list's highlight to the aircraft and presses Enter.
   void chooseAircraft(const std::string& registration) {
-    const std::vector<std::string> fleet = {"N200SI", "N401TV", "N402TV", "N5TV", "N701TV", "N702TV", "N91TV"};
+    const std::vector<std::string> fleet = {"N200SI", "N401TV", "N402TV", "N5TV",
+                                            "N701TV", "N702TV", "N91TV"};
     ASSERT_TRUE(s_.waitFor(" ENTER=SELECT  F10=QUIT")) << s_.text();
     ASSERT_EQ(trimmed(s_.at(3, 55, 8)), "N200SI") << s_.text();
     s_.sendKey("Home");
@@ -176,7 +177,8 @@ TEST_F(TakeoffScreensTest, TakeoffDistancesOfTheDemoFleet) {
     }
     first = false;
     fillForm({t.weight, "500", "59", ""}, " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT");
-    const std::string out = flapcalc("takeoff " + std::string(t.file) + " 500 15 " + t.weight + " 0 " + t.maxWeight);
+    const std::string out =
+        flapcalc("takeoff " + std::string(t.file) + " 500 15 " + t.weight + " 0 " + t.maxWeight);
     const int distance = std::atoi(flapcalcValue(out, "takeoff distance").c_str());
     ASSERT_GT(distance, 0) << out;
     EXPECT_EQ(trimmed(s_.at(10, 30, 8)), t.registration);
@@ -196,8 +198,8 @@ TEST_F(TakeoffScreensTest, TakeoffDistancesOfTheDemoFleet) {
   chooseAircraft("N200SI");
   fillForm({"15500", "0", "104", ""}, " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT");
   const std::string out = flapcalc("takeoff TJSPD.APD 0 40 15500 0 17000");
-  EXPECT_EQ(trimmed(s_.row(24)), "THIS TAKEOFF REQUIRES A SPEED INCREASE OF " +
-                                     flapcalcValue(out, "speed increase") + "%")
+  EXPECT_EQ(trimmed(s_.row(24)),
+            "THIS TAKEOFF REQUIRES A SPEED INCREASE OF " + flapcalcValue(out, "speed increase") + "%")
       << s_.text() << out;
   EXPECT_EQ(trimmed(s_.at(17, 29, 15)),
             std::to_string(std::atoi(flapcalcValue(out, "takeoff distance").c_str()) / 5 * 5) + " feet");
@@ -244,8 +246,8 @@ TEST_F(TakeoffScreensTest, WeightLimitationsOfTheDemoFleet) {
       fillForm({a.code, a.fahrenheit, ""}, legend);
       EXPECT_EQ(trimmed(s_.at(12, 31, 5)), a.elevation);
       EXPECT_EQ(trimmed(s_.at(13, 31, 5)), a.runway);
-      const std::string out =
-          flapcalc("weightlimit " + std::string(t.file) + " " + a.elevation + " " + a.runway + " " + a.fahrenheit + "F");
+      const std::string out = flapcalc("weightlimit " + std::string(t.file) + " " + a.elevation + " " +
+                                       a.runway + " " + a.fahrenheit + "F");
       ASSERT_NE(flapcalcValue(out, "maximum takeoff weight allowed"), "") << out;
       EXPECT_EQ(trimmed(s_.at(17, 31, 20)), flapcalcValue(out, "maximum takeoff weight allowed") + " lbs")
           << s_.text() << out;

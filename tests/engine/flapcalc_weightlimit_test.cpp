@@ -38,7 +38,9 @@ class FlapcalcWeightLimitTest : public ::testing::Test {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
-  static std::string fixture() { return "'" + std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/tj200.json'"; }
+  static std::string fixture() {
+    return "'" + std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/tj200.json'";
+  }
 
   fs::path tool_;
 };
@@ -78,7 +80,8 @@ TEST_F(FlapcalcWeightLimitTest, TheScreensSearchAndItsResult) {
 TEST_F(FlapcalcWeightLimitTest, AnAirportAboveTheChartsPrintsOnlyTheMessage) {
   const ToolRun r = run(fixture() + " 9000 12000 15");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "message \"CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION\"\n");
+  EXPECT_EQ(r.out,
+            "message \"CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION\"\n");
 }
 
 TEST_F(FlapcalcWeightLimitTest, WhatItCannotUse) {

@@ -56,7 +56,12 @@ TEST(WeightLimitTest, SearchesDownFromTheMaximumWeight) {
       {"the runway limits", conditions(0, 3500, 20), {0, 16000, 15000, 15500, 15000, 15250}, 3478, 20, ""},
       // 16,000 and 15,000 need more than the runway, 14,000 fits (3190 ft):
       // 14,500 next (step 1000 halved), 14,750 ends it at 3362 ft.
-      {"two weights too heavy", conditions(0, 3400, 20), {0, 16000, 15000, 14000, 14500, 14750}, 3362, 20, ""},
+      {"two weights too heavy",
+       conditions(0, 3400, 20),
+       {0, 16000, 15000, 14000, 14500, 14750},
+       3362,
+       20,
+       ""},
       // At 40 C the climb limit of flap 10 (15,200 lb) is the maximum, and
       // its 4134 ft fit the runway at once, whatever margin is left.
       {"the climb chart limits", conditions(0, 9000, 40), {0, 15200}, 4134, 10, ""},
@@ -93,7 +98,8 @@ TEST(WeightLimitTest, ConditionsOutsideTheChartsGiveOnlyTheMaximumQuerysMessage)
     WeightLimitQuery query;
     const char* message;
   } cases[] = {
-      {conditions(9000, 12000, 15), "CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION"},
+      {conditions(9000, 12000, 15),
+       "CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION"},
       {conditions(0, 12000, 51), "TEMPERATURE EXCEEDS OPERATIONAL LIMIT"},
       {conditions(0, 12000, takeoffCelsius(300, "C")), "TEMPERATURE EXCEEDS OPERATIONAL LIMIT"},
       {conditions(0, 12000, takeoffCelsius(-1000, "F")), "TEMPERATURE BELOW OPERATIONAL LIMIT"},

@@ -24,9 +24,15 @@ using namespace flight_test;
 
 // The form filled in: weight, elevation, temperature, flap, then the key
 // that ends it (F1, or Enter on the flap field).
-std::vector<KeyWord> form(const std::string& weight, const std::string& elevation, const std::string& temperature,
-                          const std::string& flap, KeyWord finish = fkey(1)) {
-  return keys({typed(weight), {kEnter}, typed(elevation), {kEnter}, typed(temperature), {kEnter}, typed(flap),
+std::vector<KeyWord> form(const std::string& weight, const std::string& elevation,
+                          const std::string& temperature, const std::string& flap, KeyWord finish = fkey(1)) {
+  return keys({typed(weight),
+               {kEnter},
+               typed(elevation),
+               {kEnter},
+               typed(temperature),
+               {kEnter},
+               typed(flap),
                {finish}});
 }
 
@@ -52,7 +58,9 @@ TEST_F(TakeoffScreenTest, TheDistanceIsCutToAMultipleOf5) {
   EXPECT_EQ(cols(*list, 3, 55, 8), "N100    ");
   EXPECT_EQ(cols(*list, 10, 55, 8), "N800    ");
   EXPECT_EQ(cols(*list, 10, 20, 9), "AIRCRAFT:");
-  EXPECT_EQ(cols(*list, 14, 7, 16), "AMB. TEMP. (\xF8" "F):");
+  EXPECT_EQ(cols(*list, 14, 7, 16),
+            "AMB. TEMP. (\xF8"
+            "F):");
   EXPECT_EQ(list->at(14, 7).attr, colourEntry(ctx, 2));
 
   const std::optional<TextScreen> entry = firstWith(25, " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT");
@@ -102,23 +110,23 @@ TEST_F(TakeoffScreenTest, CasesOfTheCalculation) {
   } cases[] = {
       {"59 F is 15 C", 0, "F", form("14000", "0", "59", ""), " 20 degrees", " 3115 feet", ""},
       {"typed in C", 0, "C", form("14000", "0", "15", ""), " 20 degrees", " 3115 feet", ""},
-      {"a flap that is not a setting is blank", 0, "F", form("14000", "0", "68", "15"), " 20 degrees", " 3190 feet",
-       ""},
+      {"a flap that is not a setting is blank", 0, "F", form("14000", "0", "68", "15"), " 20 degrees",
+       " 3190 feet", ""},
       {"flap 10 chosen", 0, "F", form("14000", "0", "68", "10"), " 10 degrees", " 3470 feet", ""},
       {"Enter on the flap field calculates", 0, "F", form("14000", "0", "68", "10", kEnter), " 10 degrees",
        " 3470 feet", ""},
       {"above the maximum weight", 0, "F", form("15900", "0", "68", ""), " 0 degrees", " 0 feet",
        "TAKEOFF WEIGHT EXCEEDS OPERATIONAL LIMITS"},
-      {"above the maximum weight with a flap", 0, "F", form("15900", "0", "68", "10"), " 10 degrees", " 0 feet",
-       "TAKEOFF WEIGHT EXCEEDS OPERATIONAL LIMITS"},
+      {"above the maximum weight with a flap", 0, "F", form("15900", "0", "68", "10"), " 10 degrees",
+       " 0 feet", "TAKEOFF WEIGHT EXCEEDS OPERATIONAL LIMITS"},
       {"above the climb limits", 2, "F", form("16000", "0", "122", ""), " 10 degrees", " 0 feet",
        "TAKEOFF WEIGHT EXCEEDS OPERATIONAL CLIMB LIMITATIONS"},
       {"above the charts", 0, "F", form("14000", "9000", "68", ""), " 0 degrees", " 0 feet",
        "CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION"},
       {"an elevation beyond any number", 0, "F", form("14000", "99999", "68", ""), " 0 degrees", " 0 feet",
        "CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION"},
-      {"300 C is a temperature, not a question", 0, "C", form("14000", "0", "300", ""), " 0 degrees", " 0 feet",
-       "TEMPERATURE EXCEEDS OPERATIONAL LIMIT"},
+      {"300 C is a temperature, not a question", 0, "C", form("14000", "0", "300", ""), " 0 degrees",
+       " 0 feet", "TEMPERATURE EXCEEDS OPERATIONAL LIMIT"},
       {"a speed increase", 3, "F", form("15500", "0", "104", ""), " 15 degrees", speedFeet + " feet",
        " THIS TAKEOFF REQUIRES A SPEED INCREASE OF" + numText(speed.speedIncrease) + "%"},
   };
@@ -165,7 +173,8 @@ TEST_F(TakeoffScreenTest, AircraftWithoutFlightAnalysisDataAreRefused) {
     const int beeps = console.beeps();
     // Refused, a key, then N100 is chosen from the same list and computed.
     run(keys({down(c.aircraft), {kEnter, kSpace, kHome, kEnter}, form("14000", "0", "68", ""), {fkey(10)}}));
-    const std::optional<TextScreen> refused = firstWith(24, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.");
+    const std::optional<TextScreen> refused =
+        firstWith(24, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.");
     ASSERT_TRUE(refused);
     EXPECT_EQ(row(*refused, 24), pad("NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.", 80));
     EXPECT_EQ(refused->at(24, 1).attr, colourEntry(ctx, 3));

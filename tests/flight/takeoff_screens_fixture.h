@@ -65,15 +65,15 @@ inline std::string aircraftRecord(const std::string& registration, const std::st
 }
 
 // An 80-byte airport record with its elevation and longest runway texts.
-inline std::string airportRecord(const std::string& code, const std::string& city, const std::string& elevation,
-                                 const std::string& runway) {
+inline std::string airportRecord(const std::string& code, const std::string& city,
+                                 const std::string& elevation, const std::string& runway) {
   return pad(code, 4) + pad(city, 24) + "N 4000.0W 7400.0" + rightAligned(elevation, 5) +
          rightAligned(runway, 5) + "  5  2E" + std::string(19, ' ');
 }
 
 inline void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class TakeoffScreensTest : public ::testing::Test {
@@ -94,8 +94,9 @@ class TakeoffScreensTest : public ::testing::Test {
     writeBytes("OLDER.APD", testing::apdFixtureOlderBytes("tj200"));
     // In order of city name, as the airport file keeps them.
     std::ofstream("AIRPORTS.DAT", std::ios::binary)
-        << airportRecord("KHIG", "HIGH PLATEAU", "9000", "12000") << airportRecord("KLOW", "LOW FIELD", "0", "3500")
-        << airportRecord("KNOR", "NO RUNWAY", "0", "") << airportRecord("KSEA", "SEA LEVEL", "0", "9000");
+        << airportRecord("KHIG", "HIGH PLATEAU", "9000", "12000")
+        << airportRecord("KLOW", "LOW FIELD", "0", "3500") << airportRecord("KNOR", "NO RUNWAY", "0", "")
+        << airportRecord("KSEA", "SEA LEVEL", "0", "9000");
     program.formNumber = 42;
     ctx.fields.count = 3;
     ctx.fields.instruction = "the program's own instruction";

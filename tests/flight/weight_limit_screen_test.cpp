@@ -37,7 +37,9 @@ TEST_F(WeightLimitScreenTest, TheRunwayLimitsTheWeight) {
   ASSERT_TRUE(list);
   EXPECT_EQ(cols(*list, 1, 51, 28), " Weight Limitations for T/O ");
   EXPECT_EQ(cols(*list, 11, 10, 19), "ENTER AIRPORT CODE:");
-  EXPECT_EQ(cols(*list, 14, 7, 22), "ENTER AMB. TEMP. (\xF8" "F):");
+  EXPECT_EQ(cols(*list, 14, 7, 22),
+            "ENTER AMB. TEMP. (\xF8"
+            "F):");
   EXPECT_EQ(cols(*list, 17, 7, 24), "MAX. T/O WEIGHT ALLOWED:");
   EXPECT_EQ(cols(*list, 18, 11, 20), "TAKEOFF DISTANCE IS:");
   EXPECT_EQ(list->at(18, 11).attr, colourEntry(ctx, 2));
@@ -78,18 +80,19 @@ TEST_F(WeightLimitScreenTest, CasesOfTheSearch) {
     std::string message;
   } cases[] = {
       {"typed in C", 2, "C", form("KLOW", "20", ""), "  20 degrees", " 15250 lbs", " 3478 feet", ""},
-      {"a code found with K in front", 2, "F", form("LOW", "68", ""), "  20 degrees", " 15250 lbs", " 3478 feet",
+      {"a code found with K in front", 2, "F", form("LOW", "68", ""), "  20 degrees", " 15250 lbs",
+       " 3478 feet", ""},
+      {"the climb chart limits", 2, "F", form("KSEA", "104", ""), "  10 degrees", " 15200 lbs", " 4134 feet",
        ""},
-      {"the climb chart limits", 2, "F", form("KSEA", "104", ""), "  10 degrees", " 15200 lbs", " 4134 feet", ""},
-      {"the record's maximum weight", 0, "F", form("KSEA", "68", ""), "  10 degrees", " 15800 lbs", " 3920 feet",
-       ""},
+      {"the record's maximum weight", 0, "F", form("KSEA", "68", ""), "  10 degrees", " 15800 lbs",
+       " 3920 feet", ""},
       {"flap 20 chosen", 2, "F", form("KLOW", "68", "20"), "  20 degrees", " 15200 lbs", " 3466 feet", ""},
       {"no runway", 2, "F", form("KNOR", "68", ""), "  10 degrees", " 0 lbs", " 0 feet",
        "CANNOT CONVERGE ON A RESULT FOR THESE CONDITIONS"},
       {"above the charts", 2, "F", form("KHIG", "68", ""), "", "", "",
        "CONSULT AIRCRAFT FLIGHT OPERATIONS MANUAL FOR TAKEOFFS ABOVE 8000ft ELEVATION"},
-      {"Enter on the flap field calculates", 2, "F", form("KLOW", "68", "", kEnter), "  20 degrees", " 15250 lbs",
-       " 3478 feet", ""},
+      {"Enter on the flap field calculates", 2, "F", form("KLOW", "68", "", kEnter), "  20 degrees",
+       " 15250 lbs", " 3478 feet", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,10 +122,12 @@ TEST_F(WeightLimitScreenTest, ACodeNotInTheFileKeepsTheFormOnTheField) {
   // ZZZZ is not found, nor is a blank code; Esc clears the field and KLOW is
   // found.
   const int beeps = console.beeps();
-  run(keys({down(2), {kEnter}, typed("ZZZZ"), {kEnter, kEsc, kEnter, kEsc}, form("KLOW", "68", ""), {fkey(10)}}));
+  run(keys(
+      {down(2), {kEnter}, typed("ZZZZ"), {kEnter, kEsc, kEnter, kEsc}, form("KLOW", "68", ""), {fkey(10)}}));
   EXPECT_GE(console.beeps(), beeps + 2);
   const std::string messages = console.messages();
-  EXPECT_NE(messages.find("Cannot find AIRPORTS = ZZZZ press F2 for HELP or ESC to Start Over"), std::string::npos)
+  EXPECT_NE(messages.find("Cannot find AIRPORTS = ZZZZ press F2 for HELP or ESC to Start Over"),
+            std::string::npos)
       << messages;
   EXPECT_NE(messages.find("Cannot find AIRPORTS =      press F2 for HELP"), std::string::npos) << messages;
   const std::vector<TextScreen> shown = results();
@@ -135,7 +140,10 @@ TEST_F(WeightLimitScreenTest, F2ListsTheAirportsAndF3GoesBackToTheAircraft) {
   // Down and Enter choose KLOW. Then F3 from the temperature field, with no
   // airport's look-up pending, goes back to the aircraft list; F3 on a code
   // that is not in the file does too.
-  run(keys({down(2), {kEnter, fkey(2), kDown, kEnter, kEnter, fkey(3), kEnter}, typed("ZZZZ"), {fkey(3), fkey(10)}}));
+  run(keys({down(2),
+            {kEnter, fkey(2), kDown, kEnter, kEnter, fkey(3), kEnter},
+            typed("ZZZZ"),
+            {fkey(3), fkey(10)}}));
   const std::optional<TextScreen> airports = firstWith(10, "KHIG");
   ASSERT_TRUE(airports);
   EXPECT_EQ(cols(*airports, 10, 36, 4), "KHIG");
@@ -165,7 +173,8 @@ TEST_F(WeightLimitScreenTest, F2ListsTheAirportsAndF3GoesBackToTheAircraft) {
 
 TEST_F(WeightLimitScreenTest, AnAircraftWithoutDataIsRefusedHereToo) {
   run(keys({down(1), {kEnter, kSpace, fkey(10)}}));
-  const std::optional<TextScreen> refused = firstWith(24, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.");
+  const std::optional<TextScreen> refused =
+      firstWith(24, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.");
   ASSERT_TRUE(refused);
 }
 

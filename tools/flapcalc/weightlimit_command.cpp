@@ -67,7 +67,8 @@ std::string loadFile(const std::string& path, PerformanceData& data) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string bytes, error;
   if (!readRegularFile(path, bytes, error)) return path + ": " + error;
-  if (ext == ".json") error = apdFromSource(bytes, data);
+  if (ext == ".json")
+    error = apdFromSource(bytes, data);
   else {
     // Read the way the program reads it: an older file is converted in
     // place first.
@@ -83,8 +84,8 @@ int weightLimitCommand(const std::vector<std::string>& args) {
   if (args.size() < 4 || args.size() > 5) return weightLimitUsage();
   double elevation = 0, runway = 0, flap = 0;
   float celsius = 0;
-  if (!wholeNumber(args[1], elevation) || !wholeNumber(args[2], runway) || !temperatureArgument(args[3], celsius) ||
-      (args.size() > 4 && !wholeNumber(args[4], flap)))
+  if (!wholeNumber(args[1], elevation) || !wholeNumber(args[2], runway) ||
+      !temperatureArgument(args[3], celsius) || (args.size() > 4 && !wholeNumber(args[4], flap)))
     return weightLimitUsage();
 
   PerformanceData data;
@@ -98,8 +99,8 @@ int weightLimitCommand(const std::vector<std::string>& args) {
   query.elevation = roundInt16(elevation);
   query.runway = roundInt16(runway);
   query.temperature = celsius;
-  query.flap = flapSelection(data.takeoff, args.size() > 4 ? std::optional<float>(static_cast<float>(flap))
-                                                            : std::nullopt);
+  query.flap = flapSelection(data.takeoff,
+                             args.size() > 4 ? std::optional<float>(static_cast<float>(flap)) : std::nullopt);
   NullSink sink;
   const WeightLimitResult r = takeoffWeightLimit(data, query, sink);
   if (!r.maximumFailed) {
