@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
@@ -130,14 +131,12 @@ TEST(WeightLimitTest, TheSelectedFlapAndTheAircraftsMaximumWeightAreKept) {
 }
 
 // A scripted takeoff computation: the distance of each weight from a table
-// (0 for weights it does not hold), counting its calls.
+// (0 for weights it does not hold), keeping the weights it was asked for.
 struct Script {
-  std::map<float, int16_t> distances;
-  float speedIncrease = 0;
-  std::string message;
-  int calls = 0;
+  explicit Script(std::map<float, int16_t> d, float increase = 0, std::string note = {})
+      : distances(std::move(d)), speedIncrease(increase), message(std::move(note)) {}
   TakeoffQuery operator()(float w) {
-    ++calls;
+    tried.push_back(w);
     TakeoffQuery q;
     q.takeoffWeight = w;
     auto it = distances.find(w);
@@ -147,12 +146,17 @@ struct Script {
     q.message = message;
     return q;
   }
+  std::map<float, int16_t> distances;
+  float speedIncrease;
+  std::string message;
+  std::vector<float> tried;
 };
 
 TEST(WeightLimitTest, TheStepsOfTheSearch) {
   // Fits at 14,000 with 300 ft to spare, then 14,500 within 50 ft.
-  Script s{{{16000, 5300}, {15000, 5100}, {14000, 4700}, {14500, 4980}}};
+  Script s({{16000, 5300}, {15000, 5100}, {14000, 4700}, {14500, 4980}});
   WeightLimitResult r = searchTakeoffWeight(16000, 5000, std::ref(s));
+  EXPECT_EQ(s.tried, (std::vector<float>{16000, 15000, 14000, 14500}));
   EXPECT_EQ(r.weight, 14500);
   EXPECT_EQ(r.distance, 4980);
   EXPECT_EQ(r.tries, 4);
@@ -160,10 +164,10 @@ TEST(WeightLimitTest, TheStepsOfTheSearch) {
 
   // The speed increase of the last try is the note; a message of the
   // routine is kept instead of it.
-  Script note{{{16000, 4000}}, 2.5f};
+  Script note({{16000, 4000}}, 2.5f);
   r = searchTakeoffWeight(16000, 5000, std::ref(note));
   EXPECT_EQ(r.message, " THIS TAKEOFF REQUIRES A SPEED INCREASE OF 2.5%");
-  Script routine{{{16000, 4000}}, 2.5f, "A NOTE OF THE ROUTINE"};
+  Script routine({{16000, 4000}}, 2.5f, "A NOTE OF THE ROUTINE");
   r = searchTakeoffWeight(16000, 5000, std::ref(routine));
   EXPECT_EQ(r.message, "A NOTE OF THE ROUTINE");
 }

@@ -141,7 +141,9 @@ TEST_F(TakeoffScreenTest, CasesOfTheCalculation) {
     EXPECT_EQ(cols(s, 16, 29, 15), pad(c.flap, 15));
     EXPECT_EQ(cols(s, 17, 29, 15), pad(c.distance, 15));
     EXPECT_EQ(row(s, 24), pad(c.message, 80));
-    if (!c.message.empty()) EXPECT_EQ(s.at(24, 1).attr, colourEntry(ctx, 3));
+    if (!c.message.empty()) {
+      EXPECT_EQ(s.at(24, 1).attr, colourEntry(ctx, 3));
+    }
   }
 }
 

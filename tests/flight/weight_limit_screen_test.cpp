@@ -102,7 +102,9 @@ TEST_F(WeightLimitScreenTest, CasesOfTheSearch) {
     const std::vector<TextScreen> shown = results();
     ASSERT_EQ(shown.size(), 1u);
     const TextScreen& s = shown[0];
-    if (!c.flap.empty()) EXPECT_EQ(cols(s, 16, 30, 15), pad(c.flap, 15));
+    if (!c.flap.empty()) {
+      EXPECT_EQ(cols(s, 16, 30, 15), pad(c.flap, 15));
+    }
     EXPECT_EQ(cols(s, 17, 31, 15), pad(c.weight, 15));
     EXPECT_EQ(cols(s, 18, 31, 15), pad(c.distance, 15));
     EXPECT_EQ(row(s, 24), pad(c.message, 80));
