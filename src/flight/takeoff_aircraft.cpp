@@ -82,6 +82,12 @@ void showFlapAngles(Context& ctx, const PerformanceData& data) {
   }
 }
 
+std::optional<float> typedFlap(std::string_view fieldValue) {
+  const std::string text = trimBlanks(fieldValue);
+  if (text.empty()) return std::nullopt;
+  return static_cast<float>(textValue(text));
+}
+
 void showTakeoffMessage(Context& ctx, std::string_view message) {
   writeRow(ctx, 24, message, 3);
 }

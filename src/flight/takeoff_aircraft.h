@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ void paintTakeoffFrame(Context& ctx, int titleCol, std::string_view title);
 
 // The flap angles of the aircraft at row 15, column 3k + 28 for setting k.
 void showFlapAngles(Context& ctx, const PerformanceData& data);
+
+// A flap setting field's entry in degrees; nothing when it is blank.
+std::optional<float> typedFlap(std::string_view fieldValue);
 
 // A message of the routine, or a note, blank-padded to 80 at row 24.
 void showTakeoffMessage(Context& ctx, std::string_view message);

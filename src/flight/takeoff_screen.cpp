@@ -1,6 +1,5 @@
 #include "flight/takeoff_screen.h"
 
-#include <optional>
 #include <string>
 
 #include "common/numbers.h"
@@ -129,10 +128,7 @@ class TakeoffDistancesScreen {
     q.takeoffWeight = static_cast<float>(textValue(ft[1].value));
     q.elevation = roundInt16(textValue(ft[2].value));
     q.temperature = takeoffCelsius(static_cast<float>(textValue(ft[3].value)), ctx_.config.tempUnit);
-    const std::string flapText = trimBlanks(ft[4].value);
-    const std::optional<float> flapEntry =
-        flapText.empty() ? std::nullopt : std::optional<float>(static_cast<float>(textValue(flapText)));
-    const int16_t selected = flapSelection(aircraft.data.takeoff, flapEntry);
+    const int16_t selected = flapSelection(aircraft.data.takeoff, typedFlap(ft[4].value));
     q.flap = selected;
     q.distance = 0;
     TakeoffScreenSink sink(ctx_);

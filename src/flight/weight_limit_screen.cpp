@@ -1,6 +1,5 @@
 #include "flight/weight_limit_screen.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,10 +157,7 @@ class WeightLimitationsScreen {
     query.runway = roundInt16(textValue(runwayText_));
     query.temperature =
         takeoffCelsius(static_cast<float>(textValue(ft[kTemperatureField].value)), ctx_.config.tempUnit);
-    const std::string flapText = trimBlanks(ft[kFlapField].value);
-    query.flap = flapSelection(
-        aircraft.data.takeoff,
-        flapText.empty() ? std::nullopt : std::optional<float>(static_cast<float>(textValue(flapText))));
+    query.flap = flapSelection(aircraft.data.takeoff, typedFlap(ft[kFlapField].value));
     TakeoffScreenSink sink(ctx_);
     const WeightLimitResult result = takeoffWeightLimit(aircraft.data, query, sink);
 
