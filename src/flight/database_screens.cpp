@@ -10,6 +10,8 @@
 #include "flight/flapaux.h"
 #include "flight/flight_shell.h"
 #include "flight/great_circle_screen.h"
+#include "flight/takeoff_screen.h"
+#include "flight/weight_limit_screen.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
@@ -434,6 +436,8 @@ void installFlightScreens(FlightProgram& program) {
   program.routines.airportDatabase = airportDatabaseScreen;
   program.routines.systemControl = systemControlScreen;
   program.routines.greatCircle = greatCircleScreen;
+  program.routines.takeoffDistances = takeoffDistancesScreen;
+  program.routines.weightLimitations = weightLimitationsScreen;
 }
 
 }  // namespace tavo

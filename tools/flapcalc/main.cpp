@@ -37,6 +37,10 @@
 #include "engine/winds.h"
 
 namespace tavo {
+
+// weightlimit_command.cpp
+int weightLimitCommand(const std::vector<std::string>& args);
+
 namespace {
 
 using nlohmann::json;
@@ -44,6 +48,7 @@ using nlohmann::json;
 int usage() {
   std::cerr << "usage: flapcalc profile TRIP.json\n"
                "       flapcalc takeoff FILE.APD ELEVATION TEMPERATURE WEIGHT [FLAP [MAXGROSS]]\n"
+               "       flapcalc weightlimit FILE.APD ELEVATION RUNWAY TEMPERATURE [FLAP]\n"
                "       flapcalc winds LAT LON COURSE FLIGHTLEVEL DATE DISTANCE [PROBABILITY]\n"
                "       flapcalc distance LAT1 LON1 LAT2 LON2\n";
   return 2;
@@ -312,6 +317,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "profile" && args.size() == 1) return tavo::profile(args[0]);
   if (command == "takeoff") return tavo::takeoff(args);
+  if (command == "weightlimit") return tavo::weightLimitCommand(args);
   if (command == "winds") return tavo::winds(args);
   if (command == "distance") return tavo::distance(args);
   return tavo::usage();

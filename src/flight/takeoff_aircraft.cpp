@@ -1,0 +1,190 @@
+#include "flight/takeoff_aircraft.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/numbers.h"
+#include "flight/flight_shell.h"
+#include "platform/dos_path.h"
+#include "tables/aircraft.h"
+#include "tables/table_window.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/getkey.h"
+#include "toolkit/help.h"
+#include "toolkit/video.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kAircraftFile = 1;
+
+int waitKey(Context& ctx) {
+  std::string keyText;
+  return GETKEY(ctx, keyText);
+}
+
+void writeRow(Context& ctx, int row, std::string_view text, int entry) {
+  WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
+}
+
+}  // namespace
+
+PerformanceRefusal readTakeoffPerformance(Context& ctx, std::string_view code, PerformanceData& data) {
+  data = PerformanceData{};
+  const std::string trimmed = trimBlanks(code);
+  // A code that is not one plain name would reach outside the data folder.
+  if (trimmed.empty() || !isPlainFileName(trimmed)) return {true, ""};
+  const std::string name = trimmed + ".APD";
+  const std::filesystem::path path = resolveDosName(name);
+  std::error_code ec;
+  // Only a regular file is read: a folder or a FIFO of that name would hang
+  // or fail inside the reader.
+  if (!std::filesystem::is_regular_file(path, ec)) return {true, "CANNOT FIND " + name};
+
+  // The one place the takeoff screens open a performance data file: the
+  // conversion check of files in the older real format runs here, before the
+  // file is decoded.
+  TakeoffScreenSink sink(ctx);
+  const std::string error = loadPerformanceFile(path, data, sink);
+
+  if (!error.empty()) return {true, name + ": " + error};
+  if (!data.hasFlightAnalysisData()) return {true, ""};
+  return {};
+}
+
+void showTakeoffIntroduction(Context& ctx, std::string_view screenName) {
+  CLEARSCREEN(ctx);
+  std::string name(screenName);
+  name += '\0';
+  LOADSCREEN(ctx, name);
+  ctx.screen.cursorRow = kScreenRows;
+  ctx.screen.cursorCol = 1;
+  waitKey(ctx);
+  CLEARSCREEN(ctx);
+}
+
+void paintTakeoffFrame(Context& ctx, int titleCol, std::string_view title) {
+  BOXDOUBLE(ctx, 1, 1, 23, 80, colourEntry(ctx, 16));
+  WRITEAT(ctx, 1, 3, colourEntry(ctx, 11), " Flight Analysis ");
+  WRITEAT(ctx, 1, titleCol, colourEntry(ctx, 11), title);
+}
+
+void showFlapAngles(Context& ctx, const PerformanceData& data) {
+  const std::vector<FlapBlock>& flaps = data.takeoff.flaps;
+  for (size_t k = 1; k <= flaps.size(); ++k) {
+    const std::string angle = trimBlanks(numText(static_cast<int>(flaps[k - 1].angle)));
+    WRITEAT(ctx, 15, 3 * static_cast<int>(k) + 28, colourEntry(ctx, 16), padTo(angle, 3));
+  }
+}
+
+std::optional<float> typedFlap(std::string_view fieldValue) {
+  const std::string text = trimBlanks(fieldValue);
+  if (text.empty()) return std::nullopt;
+  return static_cast<float>(textValue(text));
+}
+
+void showTakeoffMessage(Context& ctx, std::string_view message) {
+  writeRow(ctx, 24, message, 3);
+}
+
+void clearTakeoffMessage(Context& ctx) {
+  writeRow(ctx, 24, "", 10);
+}
+
+void showClosingInstructions(Context& ctx) {
+  const uint8_t text = colourEntry(ctx, 10);
+  WRITEAT(ctx, 20, 7, text, "Hit ENTER to enter new data for this aircraft.  For a");
+  WRITEAT(ctx, 21, 7, text, "different aircraft, move highlight with cursor keys and then");
+  WRITEAT(ctx, 22, 7, text, "press ENTER.  Press F10 to return to FLIGHT ANALYSIS MENU.");
+}
+
+// ---- the aircraft list ---------------------------------------------------------
+
+TakeoffAircraftList::TakeoffAircraftList(Context& ctx, FlightProgram& program, TableSlot& slot,
+                                         std::function<void()> clearResults)
+    : ctx_(ctx), program_(program), slot_(slot), clearResults_(std::move(clearResults)) {}
+
+void TakeoffAircraftList::openList() {
+  if (slot_.fileNumber != 0) closeTable(ctx_, slot_);
+  ACOPEN(ctx_, slot_, kAircraftFile);
+  slot_.def.listTop = 3;
+  slot_.def.listLeft = 55;
+  slot_.def.listHeight = std::max(slot_.def.listHeight, 3);
+}
+
+void TakeoffAircraftList::legend() {
+  WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 1), " ENTER=SELECT  F10=QUIT" + std::string(57, ' '));
+}
+
+bool TakeoffAircraftList::choose(TakeoffAircraft& out) {
+  for (;;) {
+    const uint8_t text = colourEntry(ctx_, 10);
+    WRITEAT(ctx_, 3, 7, text, "Select the Aircraft to be used in the analysis");
+    WRITEAT(ctx_, 4, 7, text, "by moving the highlight using the arrow keys  ");
+    WRITEAT(ctx_, 5, 7, text, "and then hitting the ENTER key.               ");
+    legend();
+    for (;;) {
+      program_.formNumber = 0;
+      SCREENSAVE(ctx_);
+      std::string key;
+      const int k = PICKLIST(ctx_, slot_, key, current_);
+      SCREENRESTORE(ctx_);
+      if (k == 10) return false;
+
+      clearTakeoffMessage(ctx_);
+      clearResults_();
+      const std::vector<uint8_t> rec = readRecord(ctx_, slot_, current_);
+      // An empty aircraft file lists one empty line: no aircraft, no data.
+      const PerformanceRefusal refusal =
+          emptyRecordByte(rec[0])
+              ? PerformanceRefusal{true, ""}
+              : readTakeoffPerformance(ctx_, slot_.field(rec, aircraft_field::kPerformance), out.data);
+      if (refusal.refused) {
+        WRITEAT(ctx_, 24, 1, colourEntry(ctx_, 3),
+                "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '));
+        if (!refusal.detail.empty()) writeRow(ctx_, kScreenRows, refusal.detail, 3);
+        ERRORBEEP(ctx_);
+        waitKey(ctx_);
+        clearTakeoffMessage(ctx_);
+        break;  // the legend again
+      }
+      if (k != 0) {
+        ERRORBEEP(ctx_);  // only Enter chooses
+        continue;
+      }
+      out.registration = slot_.field(rec, aircraft_field::kRegistration);
+      out.maxWeight = static_cast<float>(textValue(slot_.field(rec, aircraft_field::kTakeoffWeight)));
+      if (out.maxWeight == 0) out.maxWeight = out.data.maxTakeoffWeight();
+      return true;
+    }
+  }
+}
+
+// ---- the engine's screen output ---------------------------------------------------
+
+void TakeoffScreenSink::showLine(std::string_view text) {
+  showTakeoffMessage(ctx_, text);
+}
+
+void TakeoffScreenSink::showStatus(std::string_view text) {
+  if (!rowSaved_) {
+    ROWSAVE(ctx_, kScreenRows);
+    rowSaved_ = true;
+  }
+  WRITEAT(ctx_, kScreenRows, 1, 14, text);
+  PLEASEWAIT(ctx_);
+  ctx_.console.present(ctx_.screen);
+}
+
+void TakeoffScreenSink::clearStatus() {
+  if (!rowSaved_) return;
+  ROWRESTORE(ctx_);
+  rowSaved_ = false;
+}
+
+}  // namespace tavo
