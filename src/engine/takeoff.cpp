@@ -466,13 +466,16 @@ void TakeoffComputation::maximumWeight(const std::vector<int>& order) {
     }
     float increase = 0;
     if (!f.speedIncrease.empty()) {
-      // The weight allowed at the largest speed increase.
+      // The weight allowed at the largest speed increase. A climb limit
+      // above the table's last row is read from the table's end interval
+      // (FINDZ extrapolates it and says so with its error, which is no
+      // failure here); only a look-up that gives no weight at all is.
       loadTakeoffMatrix(m_, f.speedIncrease[0]);
       m_.targetX = m_.X[m_.nx];
       m_.targetY = limit;
       float allowed = 0;
       FINDZ(m_, allowed, error, sink_);
-      if (error != 0) {
+      if (allowed <= 0) {
         trace("DATA IS OUT-OF-RANGE");
         continue;
       }

@@ -623,6 +623,29 @@ TEST(Flapanal, SpeedIncreaseNotes) {
   EXPECT_EQ(trip.message(1), " TAKEOFF AT OPTIONAL TEMP REQUIRES A SPEED INCREASE OF .5%");
 }
 
+// A maximum range profile on a cold day at sea level, where the climb limit
+// (18,225 lb at -15 C) lies above the last row of the speed-increase table:
+// the takeoff weight search starts from the weight the table gives there.
+TEST(Flapanal, MaximumRangeWithAClimbLimitBeyondTheSpeedIncreaseTable) {
+  PerformanceData file = withSpeedIncreaseTables();
+  Profile range;
+  TripLeg l = makeLeg("KAAA", "", 0, 330);
+  l.fieldElevation = 0;
+  l.isaTemperature = -15;
+  l.takeoffTemperature = -15;
+  l.longestRunway = 9000;
+  range.add(l);
+  range.add(makeAircraft("N1", file));
+  range.run('M');
+  for (size_t i = 1; i + 1 < range.records.size(); ++i) ADD_FAILURE() << range.message(i);
+  EXPECT_FALSE(range.screenHas("*  E R R O R"));
+  // The tables allow 19,610 lb; the fuel capacity limits the weight to
+  // ZFW 10,500 + 7,000 - 150 taxi fuel, which the runway takes.
+  EXPECT_FLOAT_EQ(range.aircraft(0).isaTakeoffWeight, 17350);
+  EXPECT_GT(range.aircraft(0).isaTakeoffDistance, 0);
+  EXPECT_GT(range.aircraft(0).isaRange, 500);
+}
+
 TEST(Flapanal, BadInputEndsTheLegWithAMessage) {
   PerformanceData file = testing::tripAircraft();
   PerformanceData empty;

@@ -247,6 +247,25 @@ TEST(TodTest, SpeedIncrease) {
   EXPECT_FLOAT_EQ(q.takeoffWeight, 16000);
 }
 
+// Maximum weight with speed-increase tables: a climb limit above table 1's
+// last row (18,500 lb at sea level, -20 C, rows up to 18,000) is read from
+// the table's end interval: at the largest increase the rows 16,000 and
+// 18,000 allow 16,960 and 19,080 lb, so 18,500 allows 19,610.
+TEST(TodTest, MaximumWeightBeyondTheSpeedIncreaseTable) {
+  PerformanceData two = loadApdFixture("tj200_speed");
+  for (int flap : {0, -1}) {
+    TakeoffQuery q = run(two, query(0, 0, -20, flap, 20000));
+    EXPECT_EQ(q.message, "") << flap;
+    EXPECT_NEAR(q.takeoffWeight, 19610, 1) << flap;
+    EXPECT_FLOAT_EQ(q.speedIncrease, 3.0f) << flap;
+    EXPECT_EQ(q.flap, 15) << flap;
+  }
+  // Limited to the maximum gross weight, 16,000 lb from the file.
+  TakeoffQuery q = run(two, query(0, 0, -20, -1));
+  EXPECT_FLOAT_EQ(q.takeoffWeight, 16000);
+  EXPECT_EQ(q.message, "");
+}
+
 TEST(TodTest, TraceGoesToThePrinter) {
   PerformanceData file = loadApdFixture("tj400");
   std::string trace;
