@@ -646,6 +646,31 @@ TEST(Flapanal, MaximumRangeWithAClimbLimitBeyondTheSpeedIncreaseTable) {
   EXPECT_GT(range.aircraft(0).isaRange, 500);
 }
 
+// A light aircraft on a hot day: the heaviest weight its fuel allows (ZFW
+// 7,000 + 2,500 - 150 taxi fuel) is below the distance charts' lightest
+// weight (10,000 lb). The runway check takes that weight's distance, at
+// 1,000 ft between the 0 and 5,000 ft bands: 2,700 + (4,050 - 2,700) x 0.2.
+TEST(Flapanal, LightAircraftGetsTheRunwayCheckOfTheChartsLightestWeight) {
+  TripAircraftOptions o;
+  o.maxFuel = 2500;
+  PerformanceData file = testing::tripAircraft(o);
+  Profile range;
+  TripLeg l = makeLeg("KAAA", "", 0, 250);
+  l.passengers = 0;
+  l.freight = 0;
+  l.isaTemperature = 35;
+  l.takeoffTemperature = 35;
+  range.add(l);
+  AircraftEntry a = makeAircraft("N1", file);
+  a.basicOperatingWeight = 7000;
+  range.add(a);
+  range.run('M');
+  for (size_t i = 1; i + 1 < range.records.size(); ++i) ADD_FAILURE() << range.message(i);
+  EXPECT_FLOAT_EQ(range.aircraft(0).isaTakeoffWeight, 9350);
+  EXPECT_EQ(range.aircraft(0).isaTakeoffDistance, 2970);
+  EXPECT_GT(range.aircraft(0).isaRange, 100);
+}
+
 TEST(Flapanal, BadInputEndsTheLegWithAMessage) {
   PerformanceData file = testing::tripAircraft();
   PerformanceData empty;

@@ -82,6 +82,29 @@ TEST(TodTest, TakeoffDistanceByKind) {
   }
 }
 
+// Lighter than the distance charts' lightest weight (10,000 lb in every
+// fixture): the distance is that of the lightest weight, an upper bound for
+// the lighter aircraft, in every kind of chart.
+TEST(TodTest, LighterThanTheDistanceChartsGivesTheLightestWeightsDistance) {
+  struct Case {
+    const char* fixture;
+    int elevation;
+  };
+  const Case cases[] = {{"tj200", 0},    {"tj300", 0}, {"tj310", 0},   {"tj400", 0},
+                        {"tj500", 5000}, {"tj600", 0}, {"tj200", 5000}};
+  for (const Case& c : cases) {
+    PerformanceData file = loadApdFixture(c.fixture);
+    TakeoffQuery lightest = run(file, query(10000, c.elevation, 15));
+    ASSERT_GT(lightest.distance, 0) << c.fixture;
+    for (float weight : {9000.0f, 3000.0f}) {
+      TakeoffQuery q = run(file, query(weight, c.elevation, 15));
+      EXPECT_EQ(q.message, "") << c.fixture << " " << weight;
+      EXPECT_EQ(q.distance, lightest.distance) << c.fixture << " " << weight;
+      EXPECT_EQ(q.flap, lightest.flap) << c.fixture << " " << weight;
+    }
+  }
+}
+
 TEST(TodTest, KindFiveAddsTwoPercentPerThousandFeetAboveTheElevationLimit) {
   PerformanceData file = loadApdFixture("tj500");
   // A constant reference value of 30 puts the 12,000 lb distance at 4000 ft.
@@ -117,10 +140,6 @@ TEST(TodTest, Messages) {
        "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
       {"flap setting not in the file", query(14000, 0, 20, -3),
        "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT."},
-      // Lighter than the distance charts' lightest weight (10,000 lb): no
-      // chart gives a distance, so no flap setting can be used.
-      {"lighter than every distance chart", query(9000, 0, 20),
-       "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
   };
   PerformanceData file = loadApdFixture("tj200");
   for (auto c : cases) {
