@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/numbers.h"
 #include "engine/apd_source.h"
 #include "engine/trip_aircraft.h"
 
@@ -172,6 +173,36 @@ TEST(Flapanal, TankeringOverTwoLegs) {
   EXPECT_NEAR(landings.front(), 9500 + 6 * 200 + 500 + 1000, 0.01);  // leg 2: ZFW + reserve
   EXPECT_NEAR(landings.back(), secondTakeoff + 150 - 400 - 300, 0.01);
   EXPECT_NEAR(r.aircraft(2).isaTakeoffWeight, r.aircraft(2).blockFuel - 150 + landings.back(), 0.6f);
+}
+
+// The summary line counts the takeoff weight iterations of the whole
+// computation, over the restarts of the profile: a climb chart that ends at
+// FL370 sends the FL410 profile back to the start once.
+TEST(Flapanal, IterationCountSpansProfileRestarts) {
+  PerformanceData file = testing::tripAircraft();
+  MatrixGroup* climb = file.groupAt(kClimbAxis2);
+  for (size_t i = 0; i < climb->altitudes.size(); ++i)
+    if (climb->altitudes[i] > 370) climb->altitudes[i] = 0;
+  Profile r;
+  r.add(makeLeg("KAAA", "KBBB", 800, 410));
+  r.add(makeAircraft("N1", file));
+  r.run('C', 1);
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.aircraft(0).cruiseAltitude, 370);
+  const std::string trace = r.printer.str();
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_EQ(count("AIRCRAFT: N1 CRUISE ALTITUDE="), 2) << trace;
+  const int iterations = count("ITERATION #");
+  ASSERT_GT(iterations, 2);
+  EXPECT_NE(trace.find("ITERATION #" + numText(iterations) + "\n"), std::string::npos) << trace;
+  std::string summary;
+  for (const auto& l : r.sink.lines)
+    if (l.rfind("TRIP= 1", 0) == 0) summary = l;
+  EXPECT_EQ(summary.substr(summary.find(" #IT")), " #IT" + numText(iterations)) << summary;
 }
 
 // 150 NM at FL410: climb and descent alone are longer than the leg. The first
