@@ -216,6 +216,69 @@ TEST(ApdCheckTest, FindsWhatLooksWrong) {
   EXPECT_TRUE(found(bands, "takeoff flap 1 bands band 1 weights", "weight unit 10")) << list(bands);
 }
 
+void zeroRows(Json& rows) {
+  for (auto& row : rows)
+    for (auto& v : row) v = 0;
+}
+
+void keepRows(Json& rows, size_t n) {
+  rows = Json(std::vector<Json>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n)));
+}
+
+// Charts that make every computation fail (or fly at one altitude) are
+// findings too, and so is a header that every computation reads as zero.
+TEST(ApdCheckTest, FindsWhatEveryComputationStumblesOn) {
+  struct Case {
+    const char* name;
+    void (*edit)(Json&);
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"a climb chart of zeros", [](Json& j) { zeroRows(j["climb2"]["time"]); }, "climb2 time",
+       "no data: every profile at cruise powers 2 and 3 fails"},
+      {"zero fuel flow", [](Json& j) { zeroRows(j["cruiseFuel2"]["values"]); }, "cruiseFuel2",
+       "no data: every profile at cruise power 2 fails"},
+      {"a chart without weights",
+       [](Json& j) {
+         j["cruiseSpeed3"]["weights"] = Json::array();
+         for (auto& row : j["cruiseSpeed3"]["values"]) row = Json::array();
+       },
+       "cruiseSpeed3", "no weights: every profile at cruise power 3 fails"},
+      {"a one-column chart",
+       [](Json& j) {
+         j["descent1"]["weights"] = Json::array({140});
+         for (const char* m : {"time", "fuel", "distance"})
+           for (auto& row : j["descent1"][m]) row = Json::array({row[1]});
+       },
+       "descent1 weights", "one weight column: every lookup divides by zero"},
+      {"a one-altitude chart",
+       [](Json& j) {
+         j["cruiseFuel1"]["altitudes"] = Json::array({50});
+         keepRows(j["cruiseFuel1"]["values"], 1);
+       },
+       "cruiseFuel1 altitudes", "one altitude: every profile at cruise power 1 is flown at FL50"},
+      {"a climb chart that stops at FL100",
+       [](Json& j) {
+         j["climb2"]["altitudes"] = Json::array({10, 50, 100});
+         for (const char* m : {"time", "fuel", "distance"}) keepRows(j["climb2"][m], 3);
+       },
+       "climb2 altitudes", "ends at FL100, below the cruise charts (up to FL450)"},
+      {"a climb limit of zeros", [](Json& j) { zeroRows(j["takeoff"]["flaps"][1]["climbLimit"]["rows"]); },
+       "takeoff flap 2 climbLimit", "no data: every takeoff at flap setting 2 fails"},
+  };
+  for (const auto& c : cases) {
+    auto all = findings(c.edit);
+    EXPECT_TRUE(found(all, c.where, c.what)) << c.name << "\n" << list(all);
+  }
+  auto header = findings([](Json& j) {
+    for (auto& [key, v] : j["header"].items()) v = 0;
+  });
+  for (const char* value : {"maxTakeoffWeight", "maxLandingWeight", "maxZeroFuelWeight", "maxFuelCapacity",
+                            "basicOperatingWeight"})
+    EXPECT_TRUE(found(header, std::string("header ") + value, "is not above zero")) << value;
+}
+
 // The program itself, when it has been built beside the tests.
 TEST(ApdtoolProgramTest, BuildDumpAndCheck) {
   const std::filesystem::path tool = std::filesystem::path(TAVO_BINARY_DIR) / "apdtool";
