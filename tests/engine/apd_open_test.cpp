@@ -266,7 +266,13 @@ TEST(ApdOpenTest, KillsAtRandomMomentsLeaveTheOldOrTheNewFileWhole) {
       (void)loadPerformanceFile("TJ200.APD", data, sink);
       ::_exit(0);
     }
-    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, spread)(gen)));
+    // The first rounds kill at once, the last ones long after the end (so
+    // that both outcomes occur however busy the machine is); the others at a
+    // random moment of the conversion.
+    long delay = std::uniform_int_distribution<long>(0, spread)(gen);
+    if (round < 5) delay = 0;
+    if (round >= 145) delay = 200000;
+    ::usleep(static_cast<useconds_t>(delay));
     killChild(child);
     const std::string now = readFile("TJ200.APD");
     if (now == older)
