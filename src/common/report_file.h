@@ -58,6 +58,10 @@ class ReportWorkFile {
 // closed again.
 void saveReportFile(OpenContext& oc, int fileNumber, std::string_view name, const ReportWorkFile& report);
 
+// The text without its trailing blanks (character 32 only), as report lines
+// are printed.
+std::string withoutTrailingBlanks(std::string_view text);
+
 // The name beside `name` under which this workstation writes it before the
 // rename: the name, a dot, the host and the process.
 std::string besideName(std::string_view name);

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "common/numbers.h"
 #include "common/opener.h"
 #include "reports/report_review.h"
 #include "toolkit/context.h"
+#include "toolkit/field_editor.h"
 #include "toolkit/startup.h"
 
 namespace tavo {
@@ -99,11 +102,6 @@ std::string blanks(int n) {
   return std::string(n > 0 ? static_cast<size_t>(n) : 0, ' ');
 }
 
-std::string trimRight(std::string_view text) {
-  size_t last = text.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
-}
-
 // The values the layouts derive from the records.
 double altitudeShown(const AircraftResult& r) {
   return std::floor(r.cruiseAltitude + 0.5f);
@@ -159,7 +157,7 @@ class Builder {
     std::string name;
     int offset = 0;
     if (separate) {
-      name = trimRight(r->identifier);
+      name = withoutTrailingBlanks(r->identifier);
       offset = static_cast<int>(roundEven((21 - static_cast<int>(name.size())) / 2.0));
     }
 

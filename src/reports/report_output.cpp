@@ -19,11 +19,6 @@ namespace {
 constexpr KeyWord kEscWord = 0x011B;  // key word 283
 constexpr size_t kLongestReportFileName = 12;
 
-std::string withoutTrailingBlanks(std::string_view text) {
-  size_t last = text.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
-}
-
 }  // namespace
 
 LineSource workFileLines(Context& ctx, int fileNumber) {
@@ -82,16 +77,20 @@ bool ReportPrinter::finish() {
   }
 }
 
-bool printLines(Context& ctx, ReportPrinter& printer, const LineSource& lines,
+LineSink printerLines(ReportPrinter& printer) {
+  return [&printer](std::string_view line) { return printer.line(line); };
+}
+
+bool printLines(Context& ctx, const LineSink& printer, const LineSource& lines,
                 const PrintSettings& settings) {
   for (int i = 0; i < settings.blankLinesFirst; ++i)
-    if (!printer.line("")) return false;
+    if (!printer("")) return false;
   const std::string margin(static_cast<size_t>(settings.margin > 0 ? settings.margin : 0), ' ');
   std::string line;
   while (lines(line)) {
     std::string text = withoutTrailingBlanks(line);
     if (!text.empty()) text.insert(0, margin);
-    if (!printer.line(text)) return false;
+    if (!printer(text)) return false;
     if (escapePressed(ctx)) return false;
   }
   return true;

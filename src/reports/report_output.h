@@ -67,9 +67,16 @@ struct PrintSettings {
   int margin = 0;           // blanks before every line
 };
 
-// Sends every line with its trailing blanks removed, looking for Esc after
-// each. Answers false when Esc stopped it or the printout was given up.
-bool printLines(Context& ctx, ReportPrinter& printer, const LineSource& lines, const PrintSettings& settings);
+// Sends one printed line; false when the printout was given up.
+using LineSink = std::function<bool(std::string_view line)>;
+// The lines of a ReportPrinter (LINEPRT is the other way to print them).
+LineSink printerLines(ReportPrinter& printer);
+
+// Sends every line with its trailing blanks removed (and the margin before
+// it), looking for Esc after each. Answers false when Esc stopped it or the
+// printout was given up.
+bool printLines(Context& ctx, const LineSink& printer, const LineSource& lines,
+                const PrintSettings& settings);
 
 // Why a typed report file name cannot be used, or "" when it can: empty, a
 // blank inside, more than 12 characters, a folder part or "..", a printer or

@@ -1,5 +1,9 @@
 #include "reports/report_review.h"
 
+#include <array>
+#include <string>
+
+#include "platform/keys.h"
 #include "reports/report_buffer.h"
 #include "reports/report_output.h"
 #include "toolkit/context.h"
@@ -89,7 +93,7 @@ void printReport(Context& ctx, const ReviewRequest& request) {
 
   std::string name = request.printed(), status;
   OPENFILE(ctx, "I", request.printFileNumber, name, 0, 3, status);
-  printLines(ctx, printer, workFileLines(ctx, request.printFileNumber), PrintSettings{5, 0});
+  printLines(ctx, printerLines(printer), workFileLines(ctx, request.printFileNumber), PrintSettings{5, 0});
   ctx.files.close(request.printFileNumber);
   // The end of the report: the page is ejected, also after Esc.
   printer.code(codes[0]);

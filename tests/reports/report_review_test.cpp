@@ -249,18 +249,36 @@ TEST_F(ReportReviewTest, EscStopsThePrintoutAfterTheLineBeingSent) {
 TEST_F(ReportReviewTest, FailingPrinterIsReportedAndGivenUp) {
   writeWorkFile("SHOW.SEQ", {"SHORT"});
   writeWorkFile("WIDE.SEQ", {"LINE"});
-  std::filesystem::create_directory("PRINTOUT.PRN");  // the destination cannot be written
+  auto noticeShown = [&] {
+    for (const TextScreen& s : console.seen)
+      if (row(s, 11).substr(26, 14) == "Check Printer!" &&
+          row(s, 12).substr(26, 25) == "Press any key when ready.")
+        return true;
+    return false;
+  };
+  // A file destination that cannot be written fails at the first code sent.
+  std::filesystem::create_directory("PRINTOUT.PRN");
   printToFile("PRINTOUT.PRN");
   keys({'2', kEnter, 'Y', 'Y', kEsc});
   nextStage();
   keys({'0', kEnter});
   review();
-  bool notice = false;
-  for (const TextScreen& s : console.seen)
-    if (row(s, 11).substr(26, 14) == "Check Printer!" &&
-        row(s, 12).substr(26, 25) == "Press any key when ready.")
-      notice = true;
-  EXPECT_TRUE(notice);
+  EXPECT_TRUE(noticeShown());
+
+  // A spooler that refuses the job fails when the printout ends; the job is
+  // kept for the next try.
+  console.seen.clear();
+  ctx.files.printerPort(1).setDestination(PrintDestination{});
+  ctx.files.printerPort(1).setSpoolerProgram("false");
+  keys({'2', kEnter, 'Y', 'N'});
+  nextStage();
+  keys({kEsc});
+  nextStage();
+  keys({'0', kEnter});
+  review();
+  EXPECT_TRUE(noticeShown());
+  EXPECT_TRUE(ctx.files.printerPort(1).hasPendingJob());
+  ctx.files.printerPort(1).setSpoolerProgram("true");
 }
 
 TEST_F(ReportReviewTest, WrittenFilePadsEachPageEndTo66Lines) {
