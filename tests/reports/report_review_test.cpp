@@ -19,6 +19,7 @@
 #include "flight/screen_test_support.h"
 #include "platform/print_destination.h"
 #include "reports/report_buffer.h"
+#include "reports/report_output.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 
@@ -320,7 +321,8 @@ TEST_F(ReportReviewTest, ImproperFileNamesAreRefusedAndNothingIsWritten) {
   writeWorkFile("SHOW.SEQ", {"SHORT"});
   writeWorkFile("WIDE.SEQ", {"WIDE"});
   std::filesystem::create_directory("FOLDER");
-  for (const std::string name : {"TWO WORDS", "../ESCAPE", "/ETC/PASSWD", "SUB/FILE", "LPT1", "FOLDER", ""}) {
+  for (const std::string name :
+       {"TWO WORDS", "../ESCAPE", "/ETC/PASSWD", "SUB/FILE", "LPT1", "FOLDER", ".", ""}) {
     SCOPED_TRACE(name);
     console.seen.clear();
     keys({'3', kEnter});
@@ -334,6 +336,8 @@ TEST_F(ReportReviewTest, ImproperFileNamesAreRefusedAndNothingIsWritten) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"BUFFER.TMP", "FOLDER", "SHOW.SEQ", "WIDE.SEQ"}));
   EXPECT_FALSE(std::filesystem::exists("../ESCAPE"));
+  // Longer names cannot be typed, nor pass the check.
+  EXPECT_EQ(reportFileNameProblem("ABCDEFGH.TXTX"), "more than 12 characters");
 
   // F10 leaves the entry; a name of twelve characters is taken.
   keys({'3', kEnter, kF10, '3', kEnter});
