@@ -50,7 +50,8 @@ int usage() {
                "       flapcalc takeoff FILE.APD ELEVATION TEMPERATURE WEIGHT [FLAP [MAXGROSS]]\n"
                "       flapcalc weightlimit FILE.APD ELEVATION RUNWAY TEMPERATURE [FLAP]\n"
                "       flapcalc winds LAT LON COURSE FLIGHTLEVEL DATE DISTANCE [PROBABILITY]\n"
-               "       flapcalc distance LAT1 LON1 LAT2 LON2\n";
+               "       flapcalc distance LAT1 LON1 LAT2 LON2\n"
+               "       flapcalc report [--format A|B|C|M] PRAPFL.DAT TRIP.json\n";
   return 2;
 }
 
@@ -312,6 +313,10 @@ int distance(const std::vector<std::string>& a) {
 }
 
 }  // namespace
+
+// flapcalc report (report_command.cpp).
+int reportCommand(const std::vector<std::string>& args);
+
 }  // namespace tavo
 
 int main(int argc, char** argv) {
@@ -323,5 +328,6 @@ int main(int argc, char** argv) {
   if (command == "weightlimit") return tavo::weightLimitCommand(args);
   if (command == "winds") return tavo::winds(args);
   if (command == "distance") return tavo::distance(args);
+  if (command == "report") return tavo::reportCommand(args);
   return tavo::usage();
 }
