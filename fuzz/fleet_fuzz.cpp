@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tools/fleettool/fleet_records.cpp"
+#include "common/company_layout.h"
 #include "common/config.h"
 #include "common/opener.h"
 #include "common/prompt_io.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
       std::string file = fleet::companyFile(json, error);
       if (!error.empty()) break;
-      wholeRecords(file, 80, "COMPANY");
+      wholeRecords(file, company::kRecordLength, "COMPANY");
       fuzz::writeFile("COMPANY", file);
       fuzz::FuzzConsole console;
       fuzz::SteppingClock clock;

@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t expected = static_cast<size_t>(i);
         if (ctx.config.playLoop && records > 1) expected %= records - 1;
         if (!prompts && playing && expected < records) {
-          const uint8_t* rec = data + 1 + expected * kKeyRecordLength;
-          KeyWord recorded = static_cast<KeyWord>(rec[0] | (rec[1] << 8));
+          const RecordReader rec(
+              std::span<const uint8_t>(data + 1 + expected * kKeyRecordLength, kKeyRecordLength));
+          const KeyWord recorded = rec.word(key_file::keyWord);
           if (w != recorded)
             fuzz::fail("key " + std::to_string(i + 1) + " played as " + std::to_string(w) + ", recorded " +
                        std::to_string(recorded));

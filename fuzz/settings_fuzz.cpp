@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/company_layout.h"
 #include "common/config.h"
 #include "common/file_table.h"
 #include "common/opener.h"
@@ -34,11 +35,12 @@ const std::string& workFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavo;
   workFolder();
-  uint8_t record[80];
+  constexpr size_t kLength = company::kRecordLength;
+  uint8_t record[kLength];
   Config config;
-  for (size_t offset = 0; offset < 4 * 80; offset += 80) {
+  for (size_t offset = 0; offset < 4 * kLength; offset += kLength) {
     std::memset(record, ' ', sizeof record);
-    if (offset < size) std::memcpy(record, data + offset, std::min<size_t>(80, size - offset));
+    if (offset < size) std::memcpy(record, data + offset, std::min<size_t>(kLength, size - offset));
     applyGeneralSettings(config, record);
     applyFlightSettings(config, record);
     applyDialSettings(config, record);

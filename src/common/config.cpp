@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/company_layout.h"
 #include "common/numbers.h"
 #include "common/opener.h"
 #include "common/printer.h"
@@ -74,54 +75,73 @@ int printerNumber(std::string_view printerPort) {
   return (c >= '1' && c <= '4') ? c - '0' : 1;
 }
 
+namespace {
+
+RecordReader companyRecord(const uint8_t* r) {
+  return RecordReader(std::span<const uint8_t>(r, company::kRecordLength));
+}
+
+}  // namespace
+
 void applyGeneralSettings(Config& config, const uint8_t* r) {
-  if (!isEmptyMark(r[0])) {
+  using namespace company::general;
+  const RecordReader in = companyRecord(r);
+  if (!isEmptyMark(in.byte(companyName))) {
     // The name ends at a character 0, as in a record written short.
-    std::string_view name(reinterpret_cast<const char*>(r), 50);
-    config.companyName = trimBlanks(name.substr(0, name.find('\0')));
+    const std::string name = in.text(companyName);
+    config.companyName = trimBlanks(std::string_view(name).substr(0, name.find('\0')));
   }
-  config.deviceMap.assign(reinterpret_cast<const char*>(r + 59), 8);
-  config.securityMode = oneChar(r[67]);
-  config.networkMode = r[68] == 'N' ? "N" : "";
-  config.logAirportChanges = oneChar(r[69]);
-  const uint8_t* marks = r + 76;
-  bool allSame = marks[0] == marks[1] && marks[1] == marks[2];
-  bool unset = allSame && (marks[0] == ' ' || marks[0] == 0 || marks[0] == 26);
+  config.deviceMap = in.text(deviceMap);
+  config.securityMode = oneChar(in.byte(securityMode));
+  config.networkMode = in.byte(networkMode) == 'N' ? "N" : "";
+  config.logAirportChanges = oneChar(in.byte(logAirportChanges));
+  const uint8_t left = in.byte(fieldMarkLeft), right = in.byte(fieldMarkRight), attr = in.byte(fieldAttr);
+  bool allSame = left == right && right == attr;
+  bool unset = allSame && (left == ' ' || left == 0 || left == 26);
   if (!unset) {
-    if (marks[0] != 0) config.fieldMarkLeft = marks[0];
-    if (marks[1] != 0) config.fieldMarkRight = marks[1];
-    if (marks[2] >= 1 && marks[2] <= 142) config.fieldAttr = marks[2];
+    if (left != 0) config.fieldMarkLeft = left;
+    if (right != 0) config.fieldMarkRight = right;
+    if (attr >= 1 && attr <= 142) config.fieldAttr = attr;
   }
-  config.dateStyle = r[79] == 'E' ? "E" : "";
+  config.dateStyle = in.byte(dateStyle) == 'E' ? "E" : "";
 }
 
 void applyFlightSettings(Config& config, const uint8_t* r) {
-  if (isEmptyMark(r[0])) {
+  using namespace company::flight;
+  const RecordReader in = companyRecord(r);
+  if (isEmptyMark(in.byte(addMilesShort))) {
     config.addMilesShort = 25;
     config.addMilesLong = 40;
   } else {
-    config.addMilesShort = textValue(std::string_view(reinterpret_cast<const char*>(r), 3));
-    config.addMilesLong = textValue(std::string_view(reinterpret_cast<const char*>(r + 3), 3));
+    config.addMilesShort = in.number(addMilesShort);
+    config.addMilesLong = in.number(addMilesLong);
   }
-  config.winds50 = oneChar(r[6]);
-  config.tempUnit = r[8] == 'C' ? "C" : "F";
-  config.defaultPower = (r[9] >= '1' && r[9] <= '3') ? std::string(1, static_cast<char>(r[9])) : "2";
+  config.winds50 = oneChar(in.byte(winds50));
+  config.tempUnit = in.byte(tempUnit) == 'C' ? "C" : "F";
+  const uint8_t power = in.byte(defaultPower);
+  config.defaultPower = (power >= '1' && power <= '3') ? std::string(1, static_cast<char>(power)) : "2";
 }
 
 void applyDialSettings(Config& config, const uint8_t* r) {
-  config.dialPrefix.assign(reinterpret_cast<const char*>(r), 30);
-  config.dialSuffix.assign(reinterpret_cast<const char*>(r + 30), 30);
+  using namespace company::dialing;
+  const RecordReader in = companyRecord(r);
+  config.dialPrefix = in.text(dialPrefix);
+  config.dialSuffix = in.text(dialSuffix);
 }
 
 void applyNumberFormat(Config& config, const uint8_t* r) {
-  if (r[0] != 255) return;
-  int decimals = (r[76] >= '0' && r[76] <= '5') ? r[76] - '0' : 2;
-  if (r[75] == 'N' && decimals >= 1) decimals = -decimals;
-  config.decimals = decimals;
+  using namespace company::number_format;
+  const RecordReader in = companyRecord(r);
+  if (in.byte(filled) != kFilledMark) return;
+  const uint8_t digit = in.byte(decimals);
+  int count = (digit >= '0' && digit <= '5') ? digit - '0' : 2;
+  if (in.byte(negateDecimals) == 'N' && count >= 1) count = -count;
+  config.decimals = count;
   // A blank (or a control character, which no one types as a decimal point)
   // gives the point.
-  config.decimalPoint = r[77] > ' ' ? std::string(1, static_cast<char>(r[77])) : ".";
-  std::string symbol = trimBlanks(std::string_view(reinterpret_cast<const char*>(r + 78), 2));
+  const uint8_t point = in.byte(decimalPoint);
+  config.decimalPoint = point > ' ' ? std::string(1, static_cast<char>(point)) : ".";
+  std::string symbol = trimBlanks(in.text(currencySymbol));
   config.currencySymbol = symbol.empty() ? "$" : symbol;
 }
 
@@ -245,15 +265,20 @@ void readConfiguration(OpenContext& oc, const Clock& clock) {
   config.decimals = 2;
 
   std::string name = "COMPANY", status;
-  OPENFILE(oc, "R", 1, name, 80, 4, status);
-  applyGeneralSettings(config, files.getRecord(1, 1).data());
-  if (!config.crewProgram) applyFlightSettings(config, files.getRecord(1, 3).data());
+  OPENFILE(oc, "R", 1, name, company::kRecordLength, 4, status);
+  applyGeneralSettings(config, files.getRecord(1, company::general::kRecord).data());
+  if (!config.crewProgram) applyFlightSettings(config, files.getRecord(1, company::flight::kRecord).data());
   // A record is read only when the file holds it (a partly present last
   // record reads with zero bytes for the missing part).
-  double records = static_cast<double>(files.length(1)) / 80.0;
-  if (records > 10) applyDialSettings(config, files.getRecord(1, 11).data());
-  if (records > 13) applyNumberFormat(config, files.getRecord(1, 14).data());
-  if (records > 14 && files.getRecord(1, 15)[79] == 'Y') config.networkPrint = true;
+  const double records = static_cast<double>(files.length(1)) / company::kRecordLength;
+  if (company::holdsRecord(records, company::dialing::kRecord))
+    applyDialSettings(config, files.getRecord(1, company::dialing::kRecord).data());
+  if (company::holdsRecord(records, company::number_format::kRecord))
+    applyNumberFormat(config, files.getRecord(1, company::number_format::kRecord).data());
+  if (company::holdsRecord(records, company::printing::kRecord)) {
+    const std::vector<uint8_t> record15 = files.getRecord(1, company::printing::kRecord);
+    if (RecordReader(record15).byte(company::printing::networkPrint) == 'Y') config.networkPrint = true;
+  }
   files.close(1);
 
   config.today = clock.today();

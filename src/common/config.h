@@ -118,7 +118,9 @@ struct OpenContext;
 // ports and DEVICES.SYS. config.commandLine must be set first.
 void readConfiguration(OpenContext& oc, const Clock& clock);
 
-// COMPANY record 3 (flight analysis settings) into the configuration.
+// COMPANY record 3 (flight analysis settings) into the configuration. Each
+// of these takes the 80 bytes of its record, laid out as
+// common/company_layout.h declares.
 void applyFlightSettings(Config& config, const uint8_t* record3);
 // COMPANY record 1, record 11, record 14 into the configuration.
 void applyGeneralSettings(Config& config, const uint8_t* record1);

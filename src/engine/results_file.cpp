@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "common/numbers.h"
-#include "platform/bytes.h"
+#include "common/record_layout.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 
@@ -11,24 +10,12 @@ namespace tavo {
 
 namespace {
 
-enum class Kind {
-  Type,        // the record type character
-  Text,        // blank-padded text
-  Single,      // 4-byte IEEE single
-  Integer,     // 2-byte integer, rounded
-  IntegerPad,  // 2-byte integer, rounded, followed by two blanks
-  Digit,       // one decimal digit as a character
-};
-
-struct Field {
-  int offset;  // 1-based
-  int width;
-  Kind kind;
-};
+using Kind = FieldKind;
+using Field = RecordField;
 
 // Type "2": one aircraft on one leg.
 namespace aircraft {
-constexpr Field type{1, 1, Kind::Type};
+constexpr Field type{1, 1, Kind::Text};  // the record type character
 constexpr Field identifier{2, 20, Kind::Text};
 constexpr Field isaTakeoffWeight{22, 4, Kind::Single};
 constexpr Field blockTime{26, 5, Kind::Text};
@@ -45,16 +32,23 @@ constexpr Field optFlap{58, 2, Kind::Integer};
 constexpr Field optTakeoffWeight{60, 4, Kind::Single};
 constexpr Field optRange{64, 2, Kind::Integer};
 }  // namespace aircraft
+static_assert(layoutFits({aircraft::type, aircraft::identifier, aircraft::isaTakeoffWeight,
+                          aircraft::blockTime, aircraft::blockFuel, aircraft::isaRange, aircraft::reserveFuel,
+                          aircraft::basicOperatingWeight, aircraft::cruisePower, aircraft::cruiseAltitude,
+                          aircraft::isaTakeoffDistance, aircraft::optTakeoffDistance, aircraft::isaFlap,
+                          aircraft::optFlap, aircraft::optTakeoffWeight, aircraft::optRange},
+                         kResultRecordLength));
 
 // Type "3": a message.
 namespace message {
-constexpr Field type{1, 1, Kind::Type};
+constexpr Field type{1, 1, Kind::Text};  // the record type character
 constexpr Field text{2, 87, Kind::Text};
 }  // namespace message
+static_assert(layoutFits({message::type, message::text}, kResultRecordLength));
 
 // Type "1": one leg.
 namespace leg {
-constexpr Field type{1, 1, Kind::Type};
+constexpr Field type{1, 1, Kind::Text};  // the record type character
 constexpr Field departureName{2, 24, Kind::Text};
 constexpr Field destinationName{26, 24, Kind::Text};
 constexpr Field distance{50, 4, Kind::IntegerPad};
@@ -71,60 +65,22 @@ constexpr Field longestRunway{85, 2, Kind::Integer};
 constexpr Field optTemperature{87, 4, Kind::Single};
 constexpr Field freight{91, 2, Kind::Integer};
 }  // namespace leg
+static_assert(layoutFits({leg::type, leg::departureName, leg::destinationName, leg::distance, leg::windsAloft,
+                          leg::passengers, leg::windsAloftAgain, leg::flightLevel, leg::reservedText,
+                          leg::departureCode, leg::destinationCode, leg::fieldElevation, leg::isaTemperature,
+                          leg::longestRunway, leg::optTemperature, leg::freight},
+                         kResultRecordLength));
 
+// A record of one type being built: blanks but for the type character.
 class Writer {
  public:
   explicit Writer(char type) { bytes_.fill(' '), bytes_[0] = static_cast<uint8_t>(type); }
-  void text(const Field& f, std::string_view s) { putText(at(f), f.width, s); }
-  void number(const Field& f, double v) {
-    uint8_t* p = at(f);
-    switch (f.kind) {
-      case Kind::Single:
-        putSingle(p, static_cast<float>(v));
-        break;
-      case Kind::Integer:
-      case Kind::IntegerPad:
-        putInt16(p, roundInt16(v));  // the two bytes after a padded field stay blank
-        break;
-      case Kind::Digit: {
-        double d = roundEven(v);
-        *p = static_cast<uint8_t>('0' + (d >= 0 && d <= 9 ? static_cast<int>(d) : 0));
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  void text(const Field& f, std::string_view s) { RecordWriter(bytes_).text(f, s); }
+  void number(const Field& f, double v) { RecordWriter(bytes_).number(f, v); }
   const ResultBytes& bytes() const { return bytes_; }
 
  private:
-  uint8_t* at(const Field& f) { return bytes_.data() + f.offset - 1; }
   ResultBytes bytes_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t, kResultRecordLength> b) : bytes_(b) {}
-  std::string text(const Field& f) const { return getText(at(f), f.width); }
-  float number(const Field& f) const {
-    const uint8_t* p = at(f);
-    switch (f.kind) {
-      case Kind::Single:
-        return getSingle(p);
-      case Kind::Integer:
-      case Kind::IntegerPad:
-        return getInt16(p);
-      case Kind::Digit:
-        return *p >= '0' && *p <= '9' ? static_cast<float>(*p - '0') : 0;
-      default:
-        return 0;
-    }
-  }
-  int16_t integer(const Field& f) const { return getInt16(at(f)); }
-
- private:
-  const uint8_t* at(const Field& f) const { return bytes_.data() + f.offset - 1; }
-  std::span<const uint8_t, kResultRecordLength> bytes_;
 };
 
 }  // namespace
@@ -182,7 +138,7 @@ ResultBytes encodeResult(const ResultRecord& r) {
 }
 
 bool decodeResult(std::span<const uint8_t, kResultRecordLength> bytes, ResultRecord& out) {
-  Reader in(bytes);
+  RecordReader in(bytes);
   switch (bytes[0]) {
     case '2': {
       using namespace aircraft;

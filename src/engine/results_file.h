@@ -6,8 +6,9 @@
 // belongs to the type "2" record before it, "1" the leg itself, after the
 // records of all its aircraft. Legs come last leg first.
 //
-// Each record type's layout is declared once below (1-based byte offset,
-// width, kind) and both encoding and decoding go through it. Integers are
+// Each record type's layout is declared once, in results_file.cpp, as the
+// fields of common/record_layout.h (1-based byte offset, width, kind), and
+// both encoding and decoding go through it. Integers are
 // 2-byte little-endian; a "4-byte integer field" holds a 2-byte integer
 // followed by two blanks; singles are 4-byte IEEE. Bytes a record does not
 // set are blanks. Integers are rounded halves to even and saturate at

@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "flight/flapaux.h"
 #include "flight/flight_shell.h"
-#include "flight/great_circle_screen.h"
-#include "flight/takeoff_screen.h"
-#include "flight/weight_limit_screen.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
@@ -21,6 +17,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/help.h"
 #include "toolkit/memwind.h"
+#include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -128,9 +125,7 @@ std::string twoDigits(int n) {
 class DatabaseScreen {
  public:
   DatabaseScreen(Context& ctx, FlightProgram& program, int form, int slotNumber)
-      : ctx_(ctx), program_(program), form_(form), slotNumber_(slotNumber), savedFields_(ctx.fields) {
-    ctx_.fields.hooks = FormHooks{};
-    ctx_.fields.lookups = FormLookups{};
+      : ctx_(ctx), guard_(ctx, program), form_(form), slotNumber_(slotNumber) {
     ctx_.fields.hooks.fieldCheck = [this](Context&, int i) { return checkField(i); };
     if (form_ == kAircraftForm) {
       ctx_.fields.hooks.programLookupList = [this](Context&, int list, std::string& code) {
@@ -140,10 +135,6 @@ class DatabaseScreen {
         return searchList(i, text);
       };
     }
-  }
-  ~DatabaseScreen() {
-    ctx_.fields = savedFields_;
-    program_.formNumber = 0;
   }
   DatabaseScreen(const DatabaseScreen&) = delete;
   DatabaseScreen& operator=(const DatabaseScreen&) = delete;
@@ -337,10 +328,9 @@ class DatabaseScreen {
   }
 
   Context& ctx_;
-  FlightProgram& program_;
+  ScreenGuard guard_;
   int form_;
   int slotNumber_;
-  FieldTable savedFields_;
   TableSlots slots_{false};
   ListTable lists_{false};
   std::string keptKey_;
@@ -429,15 +419,6 @@ void airportDatabaseScreen(Context& ctx, FlightProgram& program) {
   TABLEWIN(ctx, slot, current);
   program.formNumber = 0;
   closeTable(ctx, slot);
-}
-
-void installFlightScreens(FlightProgram& program) {
-  program.routines.aircraftDatabase = aircraftDatabaseScreen;
-  program.routines.airportDatabase = airportDatabaseScreen;
-  program.routines.systemControl = systemControlScreen;
-  program.routines.greatCircle = greatCircleScreen;
-  program.routines.takeoffDistances = takeoffDistancesScreen;
-  program.routines.weightLimitations = weightLimitationsScreen;
 }
 
 }  // namespace tavo

@@ -20,7 +20,4 @@ void aircraftDatabaseScreen(Context& ctx, FlightProgram& program);
 // Selection code 202.
 void airportDatabaseScreen(Context& ctx, FlightProgram& program);
 
-// Puts the database screens into the program's routines.
-void installFlightScreens(FlightProgram& program);
-
 }  // namespace tavo

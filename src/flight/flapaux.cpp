@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/company_layout.h"
 #include "common/config.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/screen_guard.h"
 #include "toolkit/startup.h"
 #include "toolkit/video.h"
 
@@ -19,58 +21,52 @@ namespace tavo {
 namespace {
 
 constexpr int kCompanyFile = 1;
-constexpr int kCompanyRecordLength = 80;
 constexpr int kCompanyOpenKind = 3;
 constexpr int kSystemControlForm = 9;
 constexpr int kQuit = 10;
 
-// A form field and the bytes (0-based offset, length) of its record that it
-// shows and writes.
+// A form field and the COMPANY field (record and bytes) that it shows and
+// writes; the form field is as long as the record field is wide.
 struct SettingField {
-  int row, col, length;
+  int row, col;
   float type;
-  int record, offset;
+  int record;
+  RecordField field;
 };
 
 constexpr std::array<SettingField, 6> kFields{{
-    {3, 24, 50, 2, 1, 0},  // company name
-    {8, 58, 3, 3, 3, 0},   // miles added to trips of 250 NM or less
-    {10, 58, 3, 3, 3, 3},  // miles added to trips over 250 NM
-    {12, 75, 1, 6, 3, 6},  // 50% probability winds
-    {14, 61, 1, 1, 3, 8},  // temperature unit
-    {16, 49, 1, 3, 3, 9},  // default cruise power setting
+    {3, 24, 2, company::general::kRecord, company::general::companyName},
+    {8, 58, 3, company::flight::kRecord, company::flight::addMilesShort},
+    {10, 58, 3, company::flight::kRecord, company::flight::addMilesLong},
+    {12, 75, 6, company::flight::kRecord, company::flight::winds50},
+    {14, 61, 1, company::flight::kRecord, company::flight::tempUnit},
+    {16, 49, 3, company::flight::kRecord, company::flight::defaultPower},
 }};
 
 void openCompany(Context& ctx) {
   std::string name = "COMPANY", status;
-  OPENFILE(ctx, "R", kCompanyFile, name, kCompanyRecordLength, kCompanyOpenKind, status);
+  OPENFILE(ctx, "R", kCompanyFile, name, company::kRecordLength, kCompanyOpenKind, status);
 }
 
 // The text of a field as the record holds it: all blanks when it begins with
 // an end-of-data mark (character 26 or 0); a character 0 further on ends the
 // text as in a record written short.
 std::string storedText(const std::vector<uint8_t>& rec, const SettingField& f) {
-  const size_t length = static_cast<size_t>(f.length);
-  std::string text(reinterpret_cast<const char*>(rec.data()) + f.offset, length);
+  const size_t length = static_cast<size_t>(f.field.width);
+  const std::string text = RecordReader(rec).text(f.field);
   if (text[0] == 26 || text[0] == 0) return std::string(length, ' ');
   return padTo(text.substr(0, text.find('\0')), length);
-}
-
-void putText(std::vector<uint8_t>& rec, const SettingField& f, const std::string& text) {
-  const std::string bytes = padTo(text, static_cast<size_t>(f.length));
-  for (size_t i = 0; i < bytes.size(); ++i)
-    rec[static_cast<size_t>(f.offset) + i] = static_cast<uint8_t>(bytes[i]);
 }
 
 // Fills the form from the file's records 1 and 3, with the defaults for the
 // settings that were never saved.
 void fillFields(Context& ctx) {
   FieldTable& ft = ctx.fields;
-  const std::vector<uint8_t> record1 = ctx.files.getRecord(kCompanyFile, 1);
-  const std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, 3);
+  const std::vector<uint8_t> record1 = ctx.files.getRecord(kCompanyFile, company::general::kRecord);
+  const std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, company::flight::kRecord);
   for (int i = 1; i <= static_cast<int>(kFields.size()); ++i) {
     const SettingField& f = kFields[static_cast<size_t>(i - 1)];
-    ft[i].value = storedText(f.record == 1 ? record1 : record3, f);
+    ft[i].value = storedText(f.record == company::general::kRecord ? record1 : record3, f);
     ft[i].number = 0;
   }
   for (int i : {2, 3}) ft[i].number = static_cast<float>(textValue(ft[i].value));
@@ -92,22 +88,23 @@ void fillFields(Context& ctx) {
 // afresh just before it is written.
 void saveFields(Context& ctx) {
   const FieldTable& ft = ctx.fields;
-  std::vector<uint8_t> record1 = ctx.files.getRecord(kCompanyFile, 1);
-  putText(record1, kFields[0], ft[1].value);
-  ctx.files.putRecord(kCompanyFile, 1, record1.data());
+  std::vector<uint8_t> record1 = ctx.files.getRecord(kCompanyFile, company::general::kRecord);
+  RecordWriter(record1).text(kFields[0].field, ft[1].value);
+  ctx.files.putRecord(kCompanyFile, company::general::kRecord, record1.data());
 
-  std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, 3);
+  std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, company::flight::kRecord);
+  RecordWriter out(record3);
   for (int i = 2; i <= static_cast<int>(kFields.size()); ++i)
-    putText(record3, kFields[static_cast<size_t>(i - 1)], ft[i].value);
-  for (size_t b = 10; b < record3.size(); ++b) record3[b] = ' ';
-  ctx.files.putRecord(kCompanyFile, 3, record3.data());
+    out.text(kFields[static_cast<size_t>(i - 1)].field, ft[i].value);
+  out.text(company::flight::rest, "");
+  ctx.files.putRecord(kCompanyFile, company::flight::kRecord, record3.data());
 }
 
 }  // namespace
 
 void loadFlightSettings(Context& ctx) {
   openCompany(ctx);
-  const std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, 3);
+  const std::vector<uint8_t> record3 = ctx.files.getRecord(kCompanyFile, company::flight::kRecord);
   applyFlightSettings(ctx.config, record3.data());
   ctx.files.close(kCompanyFile);
 }
@@ -137,24 +134,13 @@ void systemControlScreen(Context& ctx, FlightProgram& program) {
 
   // The form has the program's field table for this visit; the table that
   // was there, the form number and file 1 are given back however it ends.
-  struct Visit {
-    Context& ctx;
-    FlightProgram& program;
-    const FieldTable savedFields = ctx.fields;
-    const int savedForm = program.formNumber;
-    ~Visit() {
-      ctx.files.close(kCompanyFile);
-      ctx.fields = savedFields;
-      program.formNumber = savedForm;
-    }
-  } visit{ctx, program};
+  ScreenGuard visit(ctx, program);
+  visit.closeOnExit(kCompanyFile);
 
   FieldTable& ft = ctx.fields;
-  ft.hooks = FormHooks{};
-  ft.lookups = FormLookups{};
   ft.count = 0;
   int i = 0;
-  for (const SettingField& f : kFields) ft.set(++i, f.row, f.col, f.length, f.type);
+  for (const SettingField& f : kFields) ft.set(++i, f.row, f.col, f.field.width, f.type);
   ft.instruction = padTo(" F1=Enter   F10=Quit", kScreenCols);
   ft.control.clear();
   ft.presetColumn = 0;

@@ -1,15 +1,9 @@
 #include "flight/flight_shell.h"
 
-#include <cmath>
-
-#include "common/file_table.h"
-#include "common/opener.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
-#include "toolkit/help.h"
 #include "toolkit/memory_status.h"
-#include "toolkit/startup.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -18,104 +12,74 @@ namespace {
 
 constexpr int kWindowStoreLimit = 10000;
 constexpr int kHelpFileNumber = 14;
+constexpr int kDosCommand = 302;
 
 std::string padded(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
 }
 
-void startUp(Context& ctx, FlightProgram& program, int argc, const char* const* argv) {
-  // Settings files, command-line switches, ports, colour scheme, key file and
-  // security sign-on. The flight analysis settings (COMPANY record 3) are
-  // read with the other company settings here.
-  StartupOptions options;
-  options.crewProgram = false;
-  options.signOn = program.routines.securitySignOn;
-  STARTUP(ctx, argc, argv, options);
+// The dispatch table: each selection code, the routine that serves it and,
+// for a trip analysis, the mode it starts in (each new trip profiles
+// analysis starts with report format C).
+struct FlightChoice {
+  int code;
+  FlightRoutine FlightRoutines::*routine;
+  char analysisMode = 0;  // 0: the mode stays as it is
+};
 
-  DRAWBOX(ctx, box::kInit, kWindowStoreLimit, 0, 0, 0, 0, 0, 0, 0, 0, "");
-  HELPINIT(ctx, "TAVO.HLP", kHelpFileNumber);
-  if (program.routines.callsSignOn) program.routines.callsSignOn(ctx);
+constexpr FlightChoice kFlightChoices[] = {
+    {101, &FlightRoutines::tripAnalysis, 'C'},  // "Trip Profiles"
+    {102, &FlightRoutines::takeoffDistances},   // "Take Off Distances"
+    {103, &FlightRoutines::tripAnalysis, 'M'},  // "Maximum Range Profiles"
+    {104, &FlightRoutines::weightLimitations},  // "Weight Limitations for Takeoff"
+    {105, &FlightRoutines::greatCircle},        // "Great Circle Calculations"
+    {201, &FlightRoutines::aircraftDatabase},   // "Aircraft Database"
+    {202, &FlightRoutines::airportDatabase},    // "Airport Database"
+    {301, &FlightRoutines::systemControl},      // "System Control"
+};
 
-  buildFlightMenu(program.menu);
-  program.menu.statusLine = [&program](Context& c) { SHOWSTAT(c, program); };
-  program.menu.opening = [&program](Context& c) { SHOWTITLE(c, program); };
-}
-
-void run(Context& ctx, FlightProgram& program, const std::function<void(Context&, FlightProgram&)>& routine) {
-  if (routine) routine(ctx, program);
-}
-
-// Acts on one menu choice; false when the choice leaves the program.
-bool dispatch(Context& ctx, FlightProgram& program, int menu, int item) {
-  FlightRoutines& r = program.routines;
-  switch (menu) {
-    case 1:
-      switch (item) {
-        case 1:
-          program.analysisMode = 'C';  // each new trip profiles analysis starts with format C
-          run(ctx, program, r.tripAnalysis);
-          break;
-        case 2:
-          run(ctx, program, r.takeoffDistances);
-          break;
-        case 3:
-          program.analysisMode = 'M';
-          run(ctx, program, r.tripAnalysis);
-          break;
-        case 4:
-          run(ctx, program, r.weightLimitations);
-          break;
-        case 5:
-          run(ctx, program, r.greatCircle);
-          break;
-        default:
-          break;
-      }
-      return true;
-    case 2:
-      if (item == 1) run(ctx, program, r.aircraftDatabase);
-      if (item == 2) run(ctx, program, r.airportDatabase);
-      return true;
-    case 3:
-      if (item == 1) run(ctx, program, r.systemControl);
-      if (item == 2) DOSCOMMAND(ctx);
-      return true;
-    default:
-      return false;  // "Exit.Program", F10 or Esc on the bar
-  }
-}
-
-void menuLoop(Context& ctx, FlightProgram& program) {
-  for (;;) {
-    CLEARSCREEN(ctx);
-    ctx.keys.clockRow = 1;
-    ctx.keys.clockCol = 62;
-    ctx.keys.clockAttr = ctx.colours.attr(9);
-    program.formNumber = 0;
-    for (Field& f : ctx.fields.field) f.value.clear();
-    program.statusShown = false;
-
-    PULLDOWN(ctx, program.menu, program.selection);
-
-    ctx.keys.clockRow = 0;
-    ctx.keys.clockCol = 0;
-    const int code = program.selection;
-    const int menu = static_cast<int>(std::nearbyint(code / 100.0));
-    const int item = code % 100;  // keeps the sign: -1 gives item -1 with menu 0
-    if (!dispatch(ctx, program, menu, item)) return;
-  }
-}
-
-void leave(Context& ctx, FlightProgram& program) {
-  if (program.routines.callsSignOff) program.routines.callsSignOff(ctx);
-  closeKeyFile(ctx);
-  CLEARSCREEN(ctx);
-  CURSORON(ctx);
-  ctx.console.present(ctx.screen);
+// A start-up or leaving step of another module, taken from the program's
+// routines when it runs (none when the routine is not installed).
+std::function<void(Context&)> step(FlightProgram& program,
+                                   std::function<void(Context&)> FlightRoutines::*routine) {
+  return [&program, routine](Context& ctx) {
+    if (program.routines.*routine) (program.routines.*routine)(ctx);
+  };
 }
 
 }  // namespace
+
+ProgramShell flightShell(FlightProgram& program) {
+  ProgramShell shell;
+  // The flight analysis settings (COMPANY record 3) are read with the other
+  // company settings by the start-up.
+  shell.startup.crewProgram = false;
+  shell.startup.signOn = step(program, &FlightRoutines::securitySignOn);
+  shell.windowStoreLimit = kWindowStoreLimit;
+  shell.helpFile = "TAVO.HLP";
+  shell.helpFileNumber = kHelpFileNumber;
+  shell.afterHelp = step(program, &FlightRoutines::callsSignOn);
+  shell.buildMenu = buildFlightMenu;
+  shell.statusLine = [&program](Context& ctx) { SHOWSTAT(ctx, program); };
+  shell.opening = [&program](Context& ctx) { SHOWTITLE(ctx, program); };
+  for (const FlightChoice& choice : kFlightChoices) {
+    shell.choices.push_back({choice.code, [&program, choice](Context& ctx) {
+                               if (choice.analysisMode != 0) program.analysisMode = choice.analysisMode;
+                               const FlightRoutine& routine = program.routines.*choice.routine;
+                               if (routine) routine(ctx, program);
+                             }});
+  }
+  shell.choices.push_back({kDosCommand, [](Context& ctx) { DOSCOMMAND(ctx); }});
+  // Any other item of menus 1-3 returns to the menu; "Exit.Program", F10 and
+  // Esc on the bar leave.
+  shell.otherChoice = [](Context&, int code) {
+    const int menu = menuOf(code);
+    return menu >= 1 && menu <= 3 ? AfterChoice::kMenu : AfterChoice::kLeave;
+  };
+  shell.leaving = step(program, &FlightRoutines::callsSignOff);
+  return shell;
+}
 
 void buildFlightMenu(PulldownMenu& menu) {
   menu.text = {};
@@ -154,11 +118,7 @@ void SHOWSTAT(Context& ctx, FlightProgram& program) {
   if (ctx.config.hasSwitch("MEMTEST")) {
     SHOWMEMORY(ctx, true);
   } else {
-    const uint8_t label = ctx.colours.attr(10), value = ctx.colours.attr(17);
-    WRITEAT(ctx, 20, 40, label, "Network Status: ");
-    WRITEAT(ctx, 20, 56, value, ctx.config.networkMode == "N" ? "ON" : "OFF");
-    WRITEAT(ctx, 21, 40, label, "Security Status: ");
-    WRITEAT(ctx, 21, 57, value, ctx.config.securityMode == "S" ? "ON" : "OFF");
+    showNetworkStatus(ctx);
     SHOWMEMORY(ctx, false);
   }
   program.statusShown = true;
@@ -177,21 +137,7 @@ void ANALYSISFRAME(Context& ctx, const FlightProgram& program) {
 
 int runTavoflap(Context& ctx, FlightProgram& program, int argc, const char* const* argv,
                 std::string* farewell) {
-  try {
-    try {
-      startUp(ctx, program, argc, argv);
-      menuLoop(ctx, program);
-      leave(ctx, program);
-      return 0;
-    } catch (const FileError& e) {
-      // A file error no recovery handler took: the fatal-error screen ends the program.
-      FATALERROR(ctx, e.code, e.name, e.fileNumber);
-    }
-  } catch (const ProgramEnd& end) {
-    closeKeyFile(ctx);
-    if (farewell) *farewell = end.farewell;
-    return end.status;
-  }
+  return runProgram(ctx, program, flightShell(program), argc, argv, farewell);
 }
 
 }  // namespace tavo

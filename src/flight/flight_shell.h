@@ -1,13 +1,16 @@
-// The flight analysis program's shell: its start-up, the menu bar "FLIGHT
-// ANALYSIS Ver 5.02" and the menu loop that hands every choice to the screen
-// that serves it, the title box and status lines the menu bar shows, and the
-// frame all trip analysis screens share.
+// The flight analysis program's shell: its dispatch table (the menu bar
+// "FLIGHT ANALYSIS Ver 5.02" and the routine behind each choice) on the
+// shared program shell (toolkit/program_shell.h), the title box and status
+// lines the menu bar shows, and the frame all trip analysis screens share.
 //
 // FlightProgram is the program's working storage for the whole run: the
-// selection code that reopens the menu where the user left it, the analysis
-// mode letter, the trip leg and aircraft tables, the per-leg screen memory of
-// the trip screen, the menu table, and the routines of the program's screens.
-// A screen whose routine is not installed returns straight to the menu.
+// shell's state (the selection code that reopens the menu where the user
+// left it, the status-shown flag, the form number, the menu table), the
+// analysis mode letter, the trip leg and aircraft tables, the per-leg screen
+// memory of the trip screen, the table slots, and the routines of the
+// program's screens. A screen whose routine is not installed returns
+// straight to the menu; installFlightScreens (flight/flight_screens.h)
+// installs them.
 #pragma once
 
 #include <array>
@@ -16,6 +19,9 @@
 #include <string>
 
 #include "engine/trip.h"
+#include "flight/flight_screens.h"
+#include "tables/table.h"
+#include "toolkit/program_shell.h"
 #include "toolkit/pulldown.h"
 
 namespace tavo {
@@ -30,18 +36,21 @@ struct LegScreenMemory {
   std::array<std::array<float, kMaxLegs + 1>, 21> value{};
 };
 
+// A screen behind a menu choice.
+using FlightRoutine = std::function<void(Context&, FlightProgram&)>;
+
 // The routines behind the menu choices and the start-up steps of other
 // modules. Any may be left empty.
 struct FlightRoutines {
   // Trip analysis (trip screen, then aircraft screens); the mode letter in
   // FlightProgram::analysisMode tells trip profiles from maximum range.
-  std::function<void(Context&, FlightProgram&)> tripAnalysis;
-  std::function<void(Context&, FlightProgram&)> takeoffDistances;
-  std::function<void(Context&, FlightProgram&)> weightLimitations;
-  std::function<void(Context&, FlightProgram&)> greatCircle;
-  std::function<void(Context&, FlightProgram&)> aircraftDatabase;
-  std::function<void(Context&, FlightProgram&)> airportDatabase;
-  std::function<void(Context&, FlightProgram&)> systemControl;
+  FlightRoutine tripAnalysis;
+  FlightRoutine takeoffDistances;
+  FlightRoutine weightLimitations;
+  FlightRoutine greatCircle;
+  FlightRoutine aircraftDatabase;
+  FlightRoutine airportDatabase;
+  FlightRoutine systemControl;
   // The security sign-on, run by the start-up after the colour scheme.
   std::function<void(Context&)> securitySignOn;
   // Workstation calls: sign on at start, sign off when leaving.
@@ -49,16 +58,11 @@ struct FlightRoutines {
   std::function<void(Context&)> callsSignOff;
 };
 
-struct FlightProgram {
-  // 100 x menu + item of the last choice; 0 before the first, which opens the
-  // bar with all menus closed and the title box.
-  int selection = 0;
+// The selection code starts at 0, which opens the bar with all menus closed
+// and the title box.
+struct FlightProgram : ProgramState {
   // "M" maximum range profiles; for trip profiles the report format "A", "B" or "C".
   char analysisMode = 'C';
-  // Set once the status lines are written on this visit of the menu screen.
-  bool statusShown = false;
-  // The form the entry screens have current (0 on the menu screen).
-  int formNumber = 0;
 
   TripTables trip;
   LegScreenMemory legMemory;
@@ -67,16 +71,20 @@ struct FlightProgram {
   // count, entries 1-10 the flap angles in degrees.
   std::array<std::array<int16_t, 11>, kMaxAircraft + 2> possibleFlaps{};
 
-  PulldownMenu menu;
+  // The program's table slots 0-4, lent to a screen for its visit.
+  TableSlots tableSlots{false};
   FlightRoutines routines;
 };
 
-// Runs the program: start-up, the menu loop, leaving. argv as main gets it
-// (argv[0] the program). Answers the exit status (0 when the user leaves the
-// menu bar); farewell receives what an ended program leaves for the normal
-// screen.
+// Runs the program on the program shell (runProgram): start-up, the menu
+// loop, leaving. Answers the exit status; farewell receives what an ended
+// program leaves for the normal screen.
 int runTavoflap(Context& ctx, FlightProgram& program, int argc, const char* const* argv,
                 std::string* farewell = nullptr);
+
+// The program's shell: its start-up steps, menu bar, hooks and dispatch
+// table, over the program's state and routines as they are when it runs.
+ProgramShell flightShell(FlightProgram& program);
 
 // The menu table and the bar title.
 void buildFlightMenu(PulldownMenu& menu);

@@ -15,6 +15,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/getkey.h"
 #include "toolkit/help.h"
+#include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -59,15 +60,13 @@ void legend(Context& ctx, const std::string& text) {
   WRITEAT(ctx, kScreenRows, 1, colourEntry(ctx, 1), ctx.fields.instruction);
 }
 
-// One visit of the screen: the airport table in look-up slot 0 and the
-// field table the forms of the screen use. The program's field table and
-// form number are given back when it ends.
+// One visit of the screen: the airport table in the program's look-up slot 0
+// and the field table the forms of the screen use. The table is closed and
+// the program's field table and form number are given back when it ends.
 class GreatCircleScreen {
  public:
   GreatCircleScreen(Context& ctx, FlightProgram& program)
-      : ctx_(ctx), program_(program), savedFields_(ctx.fields) {
-    ctx_.fields.hooks = FormHooks{};
-    ctx_.fields.lookups = FormLookups{};
+      : ctx_(ctx), program_(program), guard_(ctx, program), slots_(program.tableSlots) {
     installFormLookups(ctx_, slots_);
     // A code is looked up once the form ends: one that is not in the file,
     // or a blank one, asks for the point's coordinates instead of being
@@ -76,8 +75,6 @@ class GreatCircleScreen {
   }
   ~GreatCircleScreen() {
     if (slots_[kAirportSlot].fileNumber != 0) closeTable(ctx_, slots_[kAirportSlot]);
-    ctx_.fields = savedFields_;
-    program_.formNumber = 0;
   }
   GreatCircleScreen(const GreatCircleScreen&) = delete;
   GreatCircleScreen& operator=(const GreatCircleScreen&) = delete;
@@ -217,8 +214,8 @@ class GreatCircleScreen {
 
   Context& ctx_;
   FlightProgram& program_;
-  FieldTable savedFields_;
-  TableSlots slots_{false};
+  ScreenGuard guard_;
+  TableSlots& slots_;
 };
 
 }  // namespace

@@ -76,8 +76,9 @@ std::optional<KeyRecord> nextRecord(Context& ctx) {
   uint8_t buf[kKeyRecordLength];
   ctx.files.getRecord(kKeyFileNumber, k.filePosition, buf);
   KeyRecord r;
-  r.word = getUint16(buf);
-  r.seconds = getSingle(buf + 2);
+  const RecordReader in(buf);
+  r.word = in.word(key_file::keyWord);
+  r.seconds = in.single(key_file::pause);
   if (!std::isfinite(r.seconds) || r.seconds < 0) r.seconds = 0;
   r.seconds = std::min(r.seconds, kLongestPause);
   return r;
@@ -116,8 +117,9 @@ void recordKey(Context& ctx, KeyWord word) {
   KeyLayer& k = ctx.keys;
   uint8_t buf[kKeyRecordLength] = {};
   const float t = now(ctx);
-  putUint16(buf, word);
-  putSingle(buf + 2, secondsSince(k.lastKeyTime, t));
+  RecordWriter out(buf);
+  out.word(key_file::keyWord, word);
+  out.single(key_file::pause, secondsSince(k.lastKeyTime, t));
   ctx.files.putRecord(kKeyFileNumber, k.filePosition, buf);
   k.lastKeyTime = t;
   ++k.filePosition;

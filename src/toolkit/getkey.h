@@ -12,10 +12,10 @@
 // what it shows, and the routines the program and the communications module
 // install.
 //
-// Key file (file number 252, 30-byte records, record 1 = first key):
-//   bytes 1-2 key word (for the two prompts: 32 any-key, 1 or 10 F1/F10),
-//   bytes 3-6 seconds since the previous key (single), bytes 7-30 unused.
-// A short last record (a recording cut off) is not played.
+// Key file (file number 252, 30-byte records, record 1 = first key; layout
+// in toolkit/key_file_layout.h): the key word (for the two prompts: 32
+// any-key, 1 or 10 F1/F10) and the seconds since the previous key. A short
+// last record (a recording cut off) is not played.
 #pragma once
 
 #include <array>
@@ -25,13 +25,14 @@
 
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "toolkit/key_file_layout.h"
 
 namespace tavo {
 
 struct Context;
 
 constexpr int kKeyFileNumber = 252;
-constexpr int kKeyRecordLength = 30;
+constexpr int kKeyRecordLength = key_file::kRecordLength;
 // The clock: the date (8 characters and a blank) and the time (8).
 constexpr int kClockWidth = 17;
 

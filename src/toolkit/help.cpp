@@ -5,10 +5,10 @@
 #include <cctype>
 
 #include "common/file_table.h"
-#include "platform/bytes.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
+#include "toolkit/help_layout.h"
 #include "toolkit/screen_file.h"
 #include "toolkit/startup.h"
 #include "toolkit/video.h"
@@ -17,8 +17,9 @@ namespace tavo {
 
 namespace {
 
-constexpr int kRecordLength = 16;
-constexpr int kNameLength = 12;
+namespace layout = help_library;
+constexpr int kRecordLength = layout::kRecordLength;
+constexpr int kNameLength = layout::entry::name.width;
 constexpr size_t kBlockBytes = 500;
 
 // Opens through OPENFILE; answers the name as opened (shortened where it was over-long).
@@ -137,19 +138,20 @@ void HELPINIT(Context& ctx, std::string_view fileName, int fileNumber) {
   help.fileNumber = number;
 
   uint8_t record[kRecordLength];
-  ctx.files.getRecord(number, 1, record);
+  const RecordReader in(record);
+  ctx.files.getRecord(number, layout::header::kRecord, record);
   // The entry count cannot exceed the directory records the file holds.
   const int64_t stored = length / kRecordLength - 1;
-  const int32_t count =
-      static_cast<int32_t>(std::clamp<int64_t>(getInt32(record + 12), 0, std::max<int64_t>(stored, 0)));
+  const int32_t count = static_cast<int32_t>(
+      std::clamp<int64_t>(in.longInteger(layout::header::entryCount), 0, std::max<int64_t>(stored, 0)));
   const std::string blank(kNameLength, ' ');
   for (int32_t i = 0; i < count; ++i) {
-    ctx.files.getRecord(number, i + 2, record);
-    std::string name(reinterpret_cast<const char*>(record), kNameLength);
+    ctx.files.getRecord(number, layout::entry::kFirstRecord + i, record);
+    std::string name = in.text(layout::entry::name);
     // The flight program leaves empty entries out; the crew program keeps all.
     if (!ctx.config.crewProgram && name == blank) continue;
     help.names.push_back(std::move(name));
-    help.positions.push_back(getInt32(record + 12));
+    help.positions.push_back(in.longInteger(layout::entry::position));
   }
 }
 

@@ -3,9 +3,10 @@
 // The help library (TAVO.HLP) is a file of 16-byte records: record 1 holds
 // the entry count N in bytes 13-16, records 2 ... N+1 the directory (a
 // 12-character upper-case screen name and the 1-based byte position of its
-// word stream in the same file). HELPINIT reads the directory and leaves the
-// file open for the run; LOADSCREEN paints a named screen from the library,
-// or from a screen file of that name when the library does not hold it.
+// word stream in the same file); its layout is toolkit/help_layout.h.
+// HELPINIT reads the directory and leaves the file open for the run;
+// LOADSCREEN paints a named screen from the library, or from a screen file of
+// that name when the library does not hold it.
 //
 // HelpLibrary keeps the open file number, the directory, and the run-wide
 // flag of the missing-help warning (shown at most once per run).

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/company_layout.h"
 #include "tables/aircraft.h"
 #include "tables/table_file.h"
 
@@ -87,6 +88,11 @@ void put(std::string& rec, const FieldSpec& f, const std::string& value, const s
   std::string cell = f.number ? std::string(f.width - value.size(), ' ') + value
                               : value + std::string(f.width - value.size(), ' ');
   rec.replace(f.offset, f.width, cell);
+}
+
+// The source member that fills a COMPANY field (common/company_layout.h).
+FieldSpec companyField(const char* member, const RecordField& field, bool number, const char* choices) {
+  return FieldSpec{member, field.offset - 1, field.width, number, choices};
 }
 
 void put(const TableDef& def, std::string& rec, const TableField& f, const std::string& value,
@@ -284,17 +290,24 @@ std::string companyFile(const std::string& json, std::string& error) {
   return guarded(error, [&] {
     Json j = parse(json);
     auto str = [&](const char* key) { return j.contains(key) ? text(j[key], key) : std::string(); };
-    std::vector<std::string> recs(15, std::string(80, ' '));
-    const FieldSpec r1[] = {{"companyName", 0, 50, false, ""},         {"deviceMap", 59, 8, false, ""},
-                            {"securityMode", 67, 1, false, "S"},       {"networkMode", 68, 1, false, "N"},
-                            {"logAirportChanges", 69, 1, false, "YN"}, {"dateStyle", 79, 1, false, "E"}};
-    for (const FieldSpec& f : r1) put(recs[0], f, str(f.member), f.member);
-    const FieldSpec r3[] = {{"addMilesShort", 0, 3, true, ""},
-                            {"addMilesLong", 3, 3, true, ""},
-                            {"winds50", 6, 1, false, "YN"},
-                            {"tempUnit", 8, 1, false, "CF"},
-                            {"defaultPower", 9, 1, false, "123"}};
-    for (const FieldSpec& f : r3) put(recs[2], f, str(f.member), f.member);
+    // Records 1-15, blank; record 1 general settings, record 3 the flight
+    // program's settings.
+    std::vector<std::string> recs(company::printing::kRecord, std::string(company::kRecordLength, ' '));
+    namespace general = company::general;
+    namespace flight = company::flight;
+    const FieldSpec r1[] = {companyField("companyName", general::companyName, false, ""),
+                            companyField("deviceMap", general::deviceMap, false, ""),
+                            companyField("securityMode", general::securityMode, false, "S"),
+                            companyField("networkMode", general::networkMode, false, "N"),
+                            companyField("logAirportChanges", general::logAirportChanges, false, "YN"),
+                            companyField("dateStyle", general::dateStyle, false, "E")};
+    for (const FieldSpec& f : r1) put(recs[general::kRecord - 1], f, str(f.member), f.member);
+    const FieldSpec r3[] = {companyField("addMilesShort", flight::addMilesShort, true, ""),
+                            companyField("addMilesLong", flight::addMilesLong, true, ""),
+                            companyField("winds50", flight::winds50, false, "YN"),
+                            companyField("tempUnit", flight::tempUnit, false, "CF"),
+                            companyField("defaultPower", flight::defaultPower, false, "123")};
+    for (const FieldSpec& f : r3) put(recs[flight::kRecord - 1], f, str(f.member), f.member);
     std::string out;
     for (const auto& r : recs) out += r;
     return out;

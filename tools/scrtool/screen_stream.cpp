@@ -4,7 +4,8 @@
 #include <cctype>
 #include <span>
 
-#include "platform/bytes.h"
+#include "common/record_layout.h"
+#include "toolkit/help_layout.h"
 #include "toolkit/screen_file.h"
 
 namespace tavo::scr {
@@ -46,28 +47,44 @@ std::string libraryKey(const std::string& name) {
   return key;
 }
 
+namespace {
+
+namespace layout = help_library;
+constexpr size_t kRecord = layout::kRecordLength;
+
+// Record r (1-based) of a library's bytes.
+std::span<uint8_t> libraryRecord(std::vector<uint8_t>& bytes, size_t r) {
+  return std::span<uint8_t>(bytes).subspan((r - 1) * kRecord, kRecord);
+}
+std::span<const uint8_t> libraryRecord(const std::vector<uint8_t>& bytes, size_t r) {
+  return std::span<const uint8_t>(bytes).subspan((r - 1) * kRecord, kRecord);
+}
+
+}  // namespace
+
 std::vector<uint8_t> buildLibrary(const std::vector<LibraryEntry>& entries) {
   const size_t n = entries.size();
-  std::vector<uint8_t> out(16 * (n + 1), ' ');
-  putInt32(&out[12], static_cast<int32_t>(n));
+  std::vector<uint8_t> out(kRecord * (n + 1), ' ');
+  RecordWriter(libraryRecord(out, layout::header::kRecord))
+      .longInteger(layout::header::entryCount, static_cast<int32_t>(n));
   for (size_t i = 0; i < n; ++i) {
-    uint8_t* rec = &out[16 * (i + 1)];
-    std::string key = libraryKey(entries[i].name);
-    for (int k = 0; k < 12; ++k) rec[k] = static_cast<uint8_t>(key[k]);
-    putInt32(rec + 12, static_cast<int32_t>(out.size() + 1));
+    RecordWriter rec(libraryRecord(out, layout::entry::kFirstRecord + i));
+    rec.text(layout::entry::name, libraryKey(entries[i].name));
+    rec.longInteger(layout::entry::position, static_cast<int32_t>(out.size() + 1));
     out.insert(out.end(), entries[i].stream.begin(), entries[i].stream.end());
   }
   return out;
 }
 
 std::optional<std::vector<LibraryDirectoryEntry>> readLibraryDirectory(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 16) return std::nullopt;
-  int32_t n = getInt32(&bytes[12]);
-  if (n < 0 || (static_cast<uint64_t>(n) + 1) * 16 > bytes.size()) return std::nullopt;
+  if (bytes.size() < kRecord) return std::nullopt;
+  int32_t n =
+      RecordReader(libraryRecord(bytes, layout::header::kRecord)).longInteger(layout::header::entryCount);
+  if (n < 0 || (static_cast<uint64_t>(n) + 1) * kRecord > bytes.size()) return std::nullopt;
   std::vector<LibraryDirectoryEntry> dir;
   for (int32_t i = 0; i < n; ++i) {
-    const uint8_t* rec = &bytes[16 * (i + 1)];
-    dir.push_back({std::string(reinterpret_cast<const char*>(rec), 12), getInt32(rec + 12)});
+    const RecordReader rec(libraryRecord(bytes, layout::entry::kFirstRecord + static_cast<size_t>(i)));
+    dir.push_back({rec.text(layout::entry::name), rec.longInteger(layout::entry::position)});
   }
   return dir;
 }

@@ -1,0 +1,22 @@
+#include "flight/flight_screens.h"
+
+#include "flight/database_screens.h"
+#include "flight/flapaux.h"
+#include "flight/flight_shell.h"
+#include "flight/great_circle_screen.h"
+#include "flight/takeoff_screen.h"
+#include "flight/weight_limit_screen.h"
+
+namespace tavo {
+
+void installFlightScreens(FlightProgram& program) {
+  FlightRoutines& routines = program.routines;
+  routines.takeoffDistances = takeoffDistancesScreen;    // 102
+  routines.weightLimitations = weightLimitationsScreen;  // 104
+  routines.greatCircle = greatCircleScreen;            // 105
+  routines.aircraftDatabase = aircraftDatabaseScreen;  // 201
+  routines.airportDatabase = airportDatabaseScreen;    // 202
+  routines.systemControl = systemControlScreen;        // 301
+}
+
+}  // namespace tavo
