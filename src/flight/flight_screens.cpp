@@ -1,5 +1,9 @@
 #include "flight/flight_screens.h"
 
+#include "common/signon.h"
+#include "toolkit/context.h"
+#include "toolkit/startup.h"
+
 #include "flight/database_screens.h"
 #include "flight/flapaux.h"
 #include "flight/flight_shell.h"
@@ -17,6 +21,12 @@ void installFlightScreens(FlightProgram& program) {
   routines.aircraftDatabase = aircraftDatabaseScreen;  // 201
   routines.airportDatabase = airportDatabaseScreen;    // 202
   routines.systemControl = systemControlScreen;        // 301
+  // With security on, the signed-on user's workstation and rights are taken
+  // from the sign-on block; without a valid block the program ends.
+  routines.securitySignOn = [](Context& ctx) {
+    ContextPromptIo io(ctx);
+    SIGNON(ctx.config, io);
+  };
 }
 
 }  // namespace tavo
