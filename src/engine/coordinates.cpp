@@ -1,5 +1,6 @@
 #include "engine/coordinates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -11,6 +12,44 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kMilesPerRadian = 3437.7468f;
 constexpr float kHalfPi = 1.570796f;
+
+// Below this many miles from the departure point, or from its antipode, the
+// cosine of the central angle in singles is 1 (or -1) to within its rounding,
+// and its arc cosine loses the distance (the same airport came out as 1 mile):
+// there the central angle is taken from the haversine form in doubles, exact
+// to a small fraction of a mile. From here on the cosine form is within half a
+// mile, and every other pair keeps the figures the single-precision routine
+// always gave.
+constexpr double kNearMiles = 5;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadians = kPi / 180;  // per degree
+
+// The central angle between two positions (degrees, positive north and west)
+// by the haversine form.
+double haversineAngle(double lat1, double lon1, double lat2, double lon2) {
+  const double sinHalfLat = std::sin((lat2 - lat1) * kRadians / 2);
+  const double sinHalfLon = std::sin((lon2 - lon1) * kRadians / 2);
+  const double h = sinHalfLat * sinHalfLat +
+                   std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * sinHalfLon * sinHalfLon;
+  return 2 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+}
+
+// The initial true course (0 up to 360) from position 1 towards position 2
+// for two positions close together or nearly antipodal, in doubles. From a
+// pole every course leads south (north pole) or north (south pole).
+float nearCourse(double lat1, double lon1, double lat2, double lon2) {
+  const double phi1 = lat1 * kRadians, phi2 = lat2 * kRadians;
+  if (std::cos(phi1) < 1e-9) return lat1 > 0 ? 180 : 0;
+  // Longitudes are positive west: the destination lies east when its
+  // longitude is smaller.
+  const double east = (lon1 - lon2) * kRadians;
+  const double y = std::sin(east) * std::cos(phi2);
+  const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(east);
+  double course = std::atan2(y, x) / kRadians;  // -180 up to 180
+  if (course < 0) course += 360;
+  if (!(course > 0) || course >= 360) return 0;  // also atan2's -0
+  return static_cast<float>(course);
+}
 
 std::string trimBlanks(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
@@ -60,6 +99,15 @@ GreatCircle GCDIST(float latitude1, float longitude1, float latitude2, float lon
   if (!std::isfinite(latitude1) || !std::isfinite(longitude1) || !std::isfinite(latitude2) ||
       !std::isfinite(longitude2))
     return r;
+  // Nearly the same point, or nearly its antipode: the central angle and the
+  // course in doubles.
+  const double exact = haversineAngle(latitude1, longitude1, latitude2, longitude2);
+  if (exact * kMilesPerRadian < kNearMiles || (kPi - exact) * kMilesPerRadian < kNearMiles) {
+    r.distance = static_cast<float>(std::floor(exact * kMilesPerRadian));
+    // The same point, or the antipode itself, has no course of its own: 0.
+    if (exact > 0 && kPi - exact > 1e-9) r.course = nearCourse(latitude1, longitude1, latitude2, longitude2);
+    return r;
+  }
   float a = (90 - latitude1) / kDegreesPerRadian;
   float b = (90 - latitude2) / kDegreesPerRadian;
   float l1 = longitude1 / kDegreesPerRadian;

@@ -24,7 +24,11 @@ float COORDDEG(std::string_view text);
 
 // Great circle distance (whole nautical miles) and initial true course
 // (degrees) from position 1 to position 2, positions in degrees (latitude
-// positive north, longitude positive west). Computed in singles.
+// positive north, longitude positive west). Computed in singles by the cosine
+// of the central angle, except within a few miles of the departure point or
+// of its antipode, where that cosine is too close to 1 or -1: there in doubles,
+// so that the same point, or one less than a mile away, is 0 miles (course 0
+// for the same point) and the antipode is half the Earth round.
 struct GreatCircle {
   float distance = 0;
   float course = 0;

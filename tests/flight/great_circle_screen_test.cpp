@@ -160,6 +160,16 @@ TEST_F(GreatCircleScreenTest, TwoAirportsGiveTheirDistanceInThreeUnits) {
   EXPECT_EQ(cols(next, 10, 6, 39), "Enter airport code for departure point:");
 }
 
+TEST_F(GreatCircleScreenTest, TheSameAirportUnderBothItsCodesIsNoDistance) {
+  run(join({text("KTEB"), {kEnter}, text("TEB"), {kEnter, kSpace, fkey(10)}}));
+  const std::vector<TextScreen> shown = results();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(cols(shown[0], 14, 54, 9), "TETERBORO");
+  EXPECT_EQ(cols(shown[0], 18, 35, 30), pad(" 0 Nautical Miles", 30));
+  EXPECT_EQ(cols(shown[0], 19, 35, 30), pad(" 0 Statute Miles", 30));
+  EXPECT_EQ(cols(shown[0], 20, 35, 30), pad(" 0 Kilometers ", 30));
+}
+
 TEST_F(GreatCircleScreenTest, TypedCoordinatesReplaceACodeNotInTheFile) {
   // A blank departure code and an unknown destination code: one degree of
   // latitude apart on one meridian, 60 nautical miles.
