@@ -1,5 +1,6 @@
 #include "flight/great_circle_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -106,8 +107,21 @@ class GreatCircleScreen {
     if (slot.fileNumber != 0) closeTable(ctx_, slot);
     APOPEN(ctx_, slot, kAirportFile, kAirportIndexFile);
     slot.def.listTop = 12;
-    slot.def.listLeft = 35;
-    slot.def.listHeight = 12;
+    slot.def.listLeft = listLeft(slot);
+    // 11 lines, so that the bottom frame is on row 23, above the list's
+    // search line on row 24.
+    slot.def.listHeight = 11;
+  }
+
+  // The F2 pick list is as wide as its list fields with a blank between
+  // them (63 columns for the airport file: code, city, coordinates,
+  // elevation, runway, time zone). It stands at column 35 when it fits there,
+  // else as far left as its right frame needs to stay inside the screen's
+  // frame (column 79), so that every column of it shows.
+  static int listLeft(const TableSlot& slot) {
+    int width = 0;
+    for (int h = 1; h <= slot.def.listFields; ++h) width += slot.place(h).width + (h > 1 ? 1 : 0);
+    return std::clamp(kScreenCols - 1 - width, 2, 35);
   }
 
   void promptFor(int i) {

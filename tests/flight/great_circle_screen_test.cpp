@@ -311,6 +311,28 @@ TEST_F(GreatCircleScreenTest, F2ListsTheAirportFileAndPicksACode) {
   EXPECT_EQ(cols(shown[0], 10, 54, 15), "LONDON HEATHROW");
 }
 
+TEST_F(GreatCircleScreenTest, F2ListFitsOnTheScreenWithItsFrame) {
+  run(join({{fkey(2), kEnter, kEnter}, text("KTEB"), {kEnter, kSpace, fkey(10)}}));
+  // The screen on which the list waited for its first key.
+  const TextScreen* list = nullptr;
+  for (const TextScreen& t : console.seen)
+    if (!list && SnapshotConsole::row(t, 11).find('\xDA') != std::string::npos) list = &t;
+  ASSERT_NE(list, nullptr) << "no list was shown";
+  const std::string top = SnapshotConsole::row(*list, 11);
+  const size_t left = top.find('\xDA'), right = top.find('\xBF');
+  ASSERT_NE(right, std::string::npos) << "the list's top right corner is off the screen";
+  EXPECT_LT(right, 79u) << "the list's frame is on the screen's frame";
+  // A whole record line between the frames, time zone included.
+  const std::string line =
+      pad("KLLL", 4) + " " + pad("LATITUDE FORTY", 24) + " N 4000.0 W 7400.0   500  8000   5";
+  EXPECT_EQ(right - left - 1, line.size());
+  EXPECT_EQ(SnapshotConsole::row(*list, 12).substr(left, line.size() + 2), "\xB3" + line + "\xB3");
+  // The bottom frame above the list's search line on row 24.
+  const std::string bottom = SnapshotConsole::row(*list, 23);
+  EXPECT_EQ(bottom[left], '\xC0');
+  EXPECT_EQ(bottom[right], '\xD9');
+}
+
 TEST(ManualDegrees, DegreesAndMinutesWithTheHemisphereLetter) {
   struct Case {
     const char* text;
