@@ -1,10 +1,12 @@
 #include "flight/great_circle_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "common/coordinate_check.h"
 #include "common/numbers.h"
 #include "engine/coordinates.h"
 #include "flight/flight_shell.h"
@@ -31,6 +33,24 @@ float manualDegrees(std::string_view text) {
   if (n < 0) degrees = -degrees;
   if (text.find_first_of("ES") != std::string_view::npos) degrees = -degrees;
   return static_cast<float>(degrees);
+}
+
+bool isTypedCoordinate(std::string_view text, bool longitude) {
+  std::string number = trimBlanks(text);
+  if (number.empty()) return false;
+  const std::string_view hemispheres = longitude ? "EW" : "NS";
+  const bool letter = std::isalpha(static_cast<unsigned char>(number.back())) != 0;
+  if (letter) {
+    if (hemispheres.find(number.back()) == std::string_view::npos) return false;
+    number = trimBlanks(std::string_view(number).substr(0, number.size() - 1));
+  }
+  const std::string_view digits = !letter && !number.empty() && number[0] == '-'
+                                      ? std::string_view(number).substr(1)
+                                      : std::string_view(number);
+  if (digits.find_first_of("0123456789") == std::string_view::npos) return false;
+  if (digits.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+  if (std::count(digits.begin(), digits.end(), '.') > 1) return false;
+  return onTheEarth(roundEven(textValue(digits)), longitude);
 }
 
 namespace {
@@ -201,16 +221,52 @@ class GreatCircleScreen {
     // F1, F3 and F10 end the form; Enter past the longitude runs it again.
     ft.control = "1X2XXXXXX21";
     program_.formNumber = kManualForm;
+    // A typed field is checked as it is left (a blank one is what a
+    // refusal leaves, and may be left for the other field).
+    ft.hooks.fieldCheck = [this](Context&, int i) {
+      return trimBlanks(ctx_.fields[i].value).empty() || acceptCoordinate(i);
+    };
+    const int k = runManualForm(point);
+    ft.hooks.fieldCheck = nullptr;
+    return k;
+  }
+
+  int runManualForm(Point& point) {
+    FieldTable& ft = ctx_.fields;
+    int current = 1;
     for (;;) {
       legend(ctx_, " F1=DONE  F3=CHANGE AIRPORT CODE  F10=QUIT");
-      const int k = TAVOINP(ctx_, 0);
+      const int k = formRun(ctx_, 0, current);
       if (k == 1) {
+        // Both fields are coordinates before the point is taken; a blank
+        // one is none.
+        current = !acceptCoordinate(1) ? 1 : !acceptCoordinate(2) ? 2 : 0;
+        if (current != 0) continue;
         point.latitude = manualDegrees(ft[1].value);
         point.longitude = manualDegrees(ft[2].value);
         return 1;
       }
       if (k == 3 || k == 10) return k;
+      current = 1;
     }
+  }
+
+  // Field 1 (latitude) or 2 (longitude) holds a place on the Earth; else
+  // it is refused as the airport editor refuses a coordinate: the message
+  // on row 25 until a key, the field blanked.
+  bool acceptCoordinate(int i) {
+    FieldTable& ft = ctx_.fields;
+    Field& f = ft[i];
+    if (isTypedCoordinate(f.value, i == 2)) return true;
+    WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 3),
+            padTo("Invalid coordinate entry...Press a key and enter Another.", kScreenCols));
+    ERRORBEEP(ctx_);
+    waitKey(ctx_);
+    f.value.assign(static_cast<size_t>(std::max(0, f.length)), ' ');
+    f.number = 0;
+    drawField(ctx_, ft.style, f.row, f.col, f.value);
+    WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 1), ft.instruction);
+    return false;
   }
 
   void showDistance(const Point& from, const Point& to) {

@@ -26,4 +26,12 @@ void greatCircleScreen(Context& ctx, FlightProgram& program);
 // gives 0.
 float manualDegrees(std::string_view text);
 
+// Whether a typed coordinate is a place on the Earth, as the coordinate
+// fields take it: digits with at most one point, then either nothing, or a
+// hemisphere letter ("N" or "S" for a latitude, "E" or "W" for a longitude,
+// blanks allowed before it), or, in front, a minus sign; the number, rounded
+// as manualDegrees rounds it, of fewer than 60 minutes and at most 90 degrees
+// of latitude or 180 of longitude. A blank text is no place.
+bool isTypedCoordinate(std::string_view text, bool longitude);
+
 }  // namespace tavo

@@ -13,9 +13,29 @@ TEST(LatCheck, NormalisesTypedLatitudes) {
     const char* typed;
     const char* stored;  // nullptr: refused
   } cases[] = {
-      {"N3950", "N 3950.0"},  {"N395012", "N 3950.1"}, {"N 3950.1", "N 3950.1"}, {"S3350.", "S 3350.0"},
-      {"N 100", "N  100.0"},  {"X 3950.1", nullptr},   {"        ", nullptr},    {"N 0000.0", nullptr},
-      {"N 12345.6", nullptr}, {"", nullptr},
+      {"N3950", "N 3950.0"},
+      {"N395012", "N 3950.1"},
+      {"N 3950.1", "N 3950.1"},
+      {"S3350.", "S 3350.0"},
+      {"N 100", "N  100.0"},
+      {"X 3950.1", nullptr},
+      {"        ", nullptr},
+      {"N 0000.0", nullptr},
+      {"N 12345.6", nullptr},
+      {"", nullptr},
+      // Places on the Earth: fewer than 60 minutes, 90 degrees at most.
+      {"N 3959.9", "N 3959.9"},
+      {"S9000", "S 9000.0"},
+      {"N 3960.0", nullptr},
+      {"N 9975.0", nullptr},
+      {"N 9000.1", nullptr},
+      {"N9100", nullptr},
+      // Only digits and one point after the letter.
+      {"N 39AB", nullptr},
+      {"N 39 50", nullptr},
+      {"N 39.5.1", nullptr},
+      {"ABCDEF", nullptr},
+      {"N-3950", nullptr},
   };
   for (const auto& c : cases) {
     std::string text = c.typed;
@@ -28,15 +48,17 @@ TEST(LatCheck, NormalisesTypedLatitudes) {
 }
 
 // A longitude typed without a decimal point keeps five characters before the
-// point, so the stored text is 8 characters and is accepted.
+// point, so the stored text is 8 characters and is accepted when it is a
+// place on the Earth.
 TEST(LonCheck, NormalisesTypedLongitudes) {
   struct Case {
     const char* typed;
     const char* stored;
   } cases[] = {
-      {"W8852", "W 8852.0"},    {"W12222", "W12222.0"},   {"W122221", "W12222.1"},
-      {"W 8852.1", "W 8852.1"}, {"E15112.0", "E15112.0"}, {"W18999", "W18999.0"},
-      {"W19000", nullptr},      {"N 8852.1", nullptr},    {"W 0000.0", nullptr},
+      {"W8852", "W 8852.0"},    {"W12222", "W12222.0"}, {"W122221", "W12222.1"},  {"W 8852.1", "W 8852.1"},
+      {"E15112.0", "E15112.0"}, {"W18000", "W18000.0"}, {"E17959.9", "E17959.9"}, {"W19000", nullptr},
+      {"N 8852.1", nullptr},    {"W 0000.0", nullptr},  {"W18999", nullptr},      {"W18500.0", nullptr},
+      {"W18000.1", nullptr},    {"W 8860.0", nullptr},  {"W 88X2", nullptr},
   };
   for (const auto& c : cases) {
     std::string text = c.typed;
@@ -46,6 +68,21 @@ TEST(LonCheck, NormalisesTypedLongitudes) {
       EXPECT_EQ(text, c.stored) << c.typed;
     }
   }
+}
+
+// Degrees x 100 + minutes: the typed forms the screens check.
+TEST(OnTheEarth, MinutesBelow60AndDegreesWithinTheHemisphere) {
+  struct Case {
+    double number;
+    bool longitude;
+    bool onEarth;
+  } cases[] = {
+      {0, false, true},     {3950.1, false, true},  {3959.9, false, true},   {3960, false, false},
+      {9000, false, true},  {9000.1, false, false}, {9500, false, false},    {-4130, false, true},
+      {18000, true, true},  {18000.1, true, false}, {17959.9, true, true},   {99999, true, false},
+      {12260, true, false}, {NAN, false, false},    {INFINITY, true, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(onTheEarth(c.number, c.longitude), c.onEarth) << c.number;
 }
 
 TEST(CoordDeg, TextToSignedDegrees) {

@@ -205,9 +205,9 @@ TEST_F(GreatCircleScreenTest, TypedCoordinatesReplaceACodeNotInTheFile) {
   EXPECT_TRUE(legendSeen);
 }
 
-TEST_F(GreatCircleScreenTest, AnAirportToATypedPointAndCoordinatesThatAreNotNumbers) {
-  // KLLL is at 40N 74W: a typed point one degree north gives 60 miles; a
-  // point typed as junk is at 0/0.
+TEST_F(GreatCircleScreenTest, AnAirportToATypedPoint) {
+  // KLLL is at 40N 74W: a typed point one degree north gives 60 miles; one
+  // on the equator and the Greenwich meridian is a point too.
   run(join({text("KLLL"),
             {kEnter, kEnter},
             text("4100N"),
@@ -215,9 +215,9 @@ TEST_F(GreatCircleScreenTest, AnAirportToATypedPointAndCoordinatesThatAreNotNumb
             text("7400W"),
             {fkey(1), kSpace},
             {kEnter},
-            text("JUNK"),
+            text("0"),
             {kTab},
-            text("??"),
+            text("0"),
             {fkey(1)},
             text("KLLL"),
             {kEnter, kSpace},
@@ -227,6 +227,51 @@ TEST_F(GreatCircleScreenTest, AnAirportToATypedPointAndCoordinatesThatAreNotNumb
   EXPECT_EQ(nauticalMiles(shown[0]), 60);
   EXPECT_EQ(cols(shown[0], 12, 6, 44), "LATITUDE: N 4000.0     LONGITUDE:  W 7400.0 ");
   EXPECT_NEAR(nauticalMiles(shown[1]), sphereMiles(0, 0, 40, 74), 1.0);
+  EXPECT_EQ(console.beeps(), 0);
+}
+
+// A typed coordinate that is not a place on the Earth is refused with the
+// message until a key, and the field is blanked for another entry; the
+// point is then taken from what is typed next.
+TEST_F(GreatCircleScreenTest, TypedCoordinatesOffTheEarthAreRefused) {
+  const std::string message = pad("Invalid coordinate entry...Press a key and enter Another.", 80);
+  struct Case {
+    const char* what;
+    std::vector<KeyWord> entry;  // from the empty latitude field
+    int refusedField;            // 1 latitude, 2 longitude
+  };
+  const std::vector<Case> cases = {
+      {"latitude above 90 degrees, left by Tab", join({text("9500N"), {kTab}}), 1},
+      {"latitude of 60 minutes, F1", join({text("4160N"), {fkey(1)}}), 1},
+      {"latitude that is not a number", join({text("ABCDEF"), {kTab}}), 1},
+      {"an east latitude", join({text("4130E"), {kTab}}), 1},
+      {"longitude above 180 degrees", join({text("4100N"), {kTab}, text("99999W"), {fkey(1)}}), 2},
+      {"longitude of 75 minutes", join({text("4100N"), {kTab}, text("18075"), {kTab}}), 2},
+      {"latitude left blank", join({{kTab}, text("7400W"), {fkey(1)}}), 1},
+      {"longitude left blank", join({text("4100N"), {fkey(1)}}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.seen.clear();
+    const int beeps = console.beeps();
+    // The refusal's key, then the field as it should be, and F1.
+    const std::vector<KeyWord> retyped = c.refusedField == 1
+                                             ? join({text("4100N"), {kTab}, text("7400W"), {fkey(1)}})
+                                             : join({text("7400W"), {fkey(1)}});
+    run(join({{kEnter}, c.entry, {'x'}, retyped, text("KLLL"), {kEnter, kSpace, fkey(10)}}));
+    EXPECT_EQ(console.beeps() - beeps, 1);
+    // The message waited for its key; after it the refused field is blank
+    // and the form's legend is back.
+    size_t at = 0;
+    while (at < console.seen.size() && SnapshotConsole::row(console.seen[at], 25) != message) ++at;
+    ASSERT_LT(at + 1, console.seen.size()) << "no refusal message";
+    const TextScreen& after = console.seen[at + 1];
+    EXPECT_EQ(cols(after, 12, c.refusedField == 1 ? 16 : 41, 6), std::string(6, ' '));
+    EXPECT_EQ(SnapshotConsole::row(after, 25), pad(" F1=DONE  F3=CHANGE AIRPORT CODE  F10=QUIT", 80));
+    const std::vector<TextScreen> shown = results();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(nauticalMiles(shown[0]), 60);
+  }
 }
 
 TEST_F(GreatCircleScreenTest, F3AndF10) {
@@ -347,6 +392,27 @@ TEST(ManualDegrees, DegreesAndMinutesWithTheHemisphereLetter) {
       {"-4130", -41.5f}, {"0", 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(manualDegrees(c.text), c.degrees, 1e-5) << '"' << c.text << '"';
+}
+
+TEST(TypedCoordinate, DigitsAHemisphereLetterAndAPlaceOnTheEarth) {
+  struct Case {
+    const char* text;
+    bool longitude;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"4130", false, true},    {"4130N", false, true},   {"4130S", false, true},   {" 4130 S", false, true},
+      {"9000N", false, true},   {"0", false, true},       {"-4130", false, true},   {"4130.4", false, true},
+      {"4159.6", false, false},  // rounds to 60 minutes
+      {"9500N", false, false},  {"9001", false, false},   {"4160", false, false},   {"4130E", false, false},
+      {"N4130", false, false},  {"ABCDEF", false, false}, {"", false, false},       {"-", false, false},
+      {"41E2", false, false},   {"41 30", false, false},  {"41.3.0", false, false}, {"-4130S", false, false},
+      {"15112E", true, true},   {"18000W", true, true},   {"7400", true, true},     {"17959", true, true},
+      {"18001", true, false},   {"99999W", true, false},  {"7460W", true, false},   {"7400N", true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isTypedCoordinate(c.text, c.longitude), c.valid)
+        << '"' << c.text << "\" longitude " << c.longitude;
 }
 
 TEST(GreatCircleInstall, TheMenuChoiceRunsTheScreen) {

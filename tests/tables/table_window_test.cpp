@@ -254,14 +254,14 @@ TEST_F(TableWindowTest, EntryKeepsWhatWasTypedUntilEntered) {
   console.pushText("N3950");
   console.pushKey(kUpKey);  // not an editor key: beeps, the entry stays
   console.pushKey(kEnterKey);
-  console.pushText("W88.5.1");
+  console.pushText("W58.5.1");
   console.pushKey(kEnterKey);                           // refused: the same field again, as typed
   for (int i = 0; i < 3; ++i) console.pushKey(0x4D00);  // Right to the first "."
   for (int i = 0; i < 4; ++i) console.pushKey(0x5300);  // Del ".5.1"
   for (int i = 0; i < 5; ++i) console.pushKey(kEnterKey);
   EXPECT_TRUE(tableEditAdd(ctx, slot, current));
   EXPECT_EQ(current, 1);
-  EXPECT_EQ(readFile("AIRPORTS.DAT").substr(0, 44), "KAABABERDEEN                N 3950.0W   88.0");
+  EXPECT_EQ(readFile("AIRPORTS.DAT").substr(0, 44), "KAABABERDEEN                N 3950.0W   58.0");
 }
 
 TEST_F(TableWindowTest, DisabledKeysAndNoChoiceByEnter) {
