@@ -29,6 +29,16 @@ bool isEmptyMark(uint8_t c) {
   return c == 0 || c == 26;
 }
 
+// A mileage addition that was never filled in (blanks, an end-of-data mark,
+// or a record written short that ends in character 0 inside it) is the
+// default that the System Control screen shows for it.
+double milesOrDefault(const RecordReader& in, const RecordField& field, double defaultMiles) {
+  const std::string text = in.text(field);
+  if (text.empty() || isEmptyMark(static_cast<uint8_t>(text[0]))) return defaultMiles;
+  if (trimBlanks(text.substr(0, text.find('\0'))).empty()) return defaultMiles;
+  return in.number(field);
+}
+
 // The text after "word=" up to the next blank or the end of the line, and
 // whether the word had an equals sign at all.
 bool switchValue(const std::string& line, size_t at, size_t wordLength, std::string& value) {
@@ -113,8 +123,8 @@ void applyFlightSettings(Config& config, const uint8_t* r) {
     config.addMilesShort = 25;
     config.addMilesLong = 40;
   } else {
-    config.addMilesShort = in.number(addMilesShort);
-    config.addMilesLong = in.number(addMilesLong);
+    config.addMilesShort = milesOrDefault(in, addMilesShort, 25);
+    config.addMilesLong = milesOrDefault(in, addMilesLong, 40);
   }
   config.winds50 = oneChar(in.byte(winds50));
   config.tempUnit = in.byte(tempUnit) == 'C' ? "C" : "F";

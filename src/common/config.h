@@ -118,7 +118,8 @@ struct OpenContext;
 // ports and DEVICES.SYS. config.commandLine must be set first.
 void readConfiguration(OpenContext& oc, const Clock& clock);
 
-// COMPANY record 3 (flight analysis settings) into the configuration. Each
+// COMPANY record 3 (flight analysis settings) into the configuration; a
+// mileage field never filled in gives its default (25 and 40 miles). Each
 // of these takes the 80 bytes of its record, laid out as
 // common/company_layout.h declares.
 void applyFlightSettings(Config& config, const uint8_t* record3);

@@ -12,6 +12,7 @@
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/getkey.h"
 #include "toolkit/screen_guard.h"
 #include "toolkit/startup.h"
 #include "toolkit/video.h"
@@ -83,6 +84,48 @@ void fillFields(Context& ctx) {
   if (ft[6].value < "1" || ft[6].value > "3") ft[6].value = "2";
 }
 
+// The settings that the flight screens take only from a list: the
+// temperature unit (field 5) is "F" or "C", the default cruise power setting
+// (field 6) 1, 2 or 3. Anything else, a blank included, is refused with a
+// message until a key, and the field gets back the value it had before, so
+// that the file holds the setting the screen showed.
+class SettingChecks {
+ public:
+  explicit SettingChecks(Context& ctx) : ctx_(ctx) {
+    for (int i = 1; i <= static_cast<int>(kFields.size()); ++i)
+      kept_[static_cast<size_t>(i)] = ctx.fields[i].value;
+  }
+
+  bool check(int i) {
+    Field& f = ctx_.fields[i];
+    const std::string typed = trimBlanks(f.value);
+    if (i == 5 && typed != "F" && typed != "C")
+      return refuse(i, "Enter F for Fahrenheit or C for Celsius...Press Any Key");
+    if (i == 6 && typed != "1" && typed != "2" && typed != "3")
+      return refuse(i, "The default power setting may only be 1, 2 or 3...Press Any Key");
+    kept_[static_cast<size_t>(i)] = f.value;
+    return true;
+  }
+
+ private:
+  bool refuse(int i, const std::string& message) {
+    FieldTable& ft = ctx_.fields;
+    Field& f = ft[i];
+    WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 3), padTo(message, kScreenCols));
+    ERRORBEEP(ctx_);
+    std::string keyText;
+    GETKEY(ctx_, keyText);
+    f.value = kept_[static_cast<size_t>(i)];
+    f.number = static_cast<float>(textValue(f.value));
+    drawField(ctx_, ft.style, f.row, f.col, f.value);
+    WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 1), ft.instruction);
+    return false;
+  }
+
+  Context& ctx_;
+  std::array<std::string, kFields.size() + 1> kept_;  // 1-based, as the fields
+};
+
 // Writes the company name into record 1 (bytes 51-80 kept) and the four
 // settings into record 3 (byte 8 kept, bytes 11-80 blanked), each record read
 // afresh just before it is written.
@@ -149,6 +192,8 @@ void systemControlScreen(Context& ctx, FlightProgram& program) {
 
   openCompany(ctx);
   fillFields(ctx);
+  SettingChecks checks(ctx);
+  ft.hooks.fieldCheck = [&checks](Context&, int i) { return checks.check(i); };
   if (TAVOINP(ctx, 0) != kQuit) saveFields(ctx);
 }
 

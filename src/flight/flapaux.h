@@ -30,7 +30,8 @@ GreatCircle TRIPDIST(const Config& config, float latitude1, float longitude1, fl
 
 // Selection code 301: shows the company name and the four settings as the
 // file holds them, and writes them back to COMPANY unless the user leaves
-// with F10.
+// with F10. A temperature unit other than F or C and a power setting other
+// than 1, 2 or 3 are refused with a message.
 void systemControlScreen(Context& ctx, FlightProgram& program);
 
 }  // namespace tavo

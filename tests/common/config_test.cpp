@@ -188,6 +188,12 @@ TEST(Configuration, FlightSettingsOfRecordThree) {
       {"\x1a"
        "3045   c0",
        25, 40, "F", "2", " "},
+      // Mileage fields never filled in take the defaults the System
+      // Control screen shows for them, each on its own.
+      {std::string(10, ' '), 25, 40, "F", "2", " "},
+      {"     7N C1", 25, 7, "C", "1", "N"},
+      {" 12   Y F3", 12, 40, "F", "3", "Y"},
+      {std::string(" 12\0\0\0N F3", 10), 12, 40, "F", "3", "N"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.bytes);

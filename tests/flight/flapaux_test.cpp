@@ -120,6 +120,11 @@ class SystemControlTest : public testing::Test {
     systemControlScreen(ctx, program);
     EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
   }
+  static std::vector<KeyWord> join(std::initializer_list<std::vector<KeyWord>> parts) {
+    std::vector<KeyWord> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
   static std::vector<KeyWord> text(const std::string& t) {
     std::vector<KeyWord> keys;
     for (unsigned char c : t) keys.push_back(static_cast<KeyWord>(c));
@@ -249,34 +254,59 @@ TEST_F(SystemControlTest, EditsLeftWithF10AreNotWritten) {
   EXPECT_EQ(company(), fixture());
 }
 
-TEST_F(SystemControlTest, FieldTypesRefuseCharactersAndOddSettingsReadBackAsDefaults) {
+TEST_F(SystemControlTest, FieldTypesRefuseCharactersAndSettingsOutsideTheirLists) {
   writeCompany(fixture());
   const int beepsBefore = console.beeps();
   // Field 2 refuses a letter, field 4 refuses "X" (yes/no), field 5 refuses a
-  // digit but takes "X", field 6 takes "7"; Enter on the last field only
-  // beeps with the hint; F1 saves.
+  // digit by its type and "X" with a message; field 6 refuses "9" with a
+  // message; Enter on the last field only beeps with the hint; F1 saves.
+  // Each message waits for a key ('k') and the field gets back its value.
   run({{kEnter},
        text("A5"),
        {kEnter, kEnter},
        text("X"),
        {kEnter},
        text("9X"),
+       {kEnter, 'k'},
        {kEnter},
-       text("7"),
-       {kEnter, fkey(1)}});
-  EXPECT_EQ(console.beeps() - beepsBefore, 4);
+       text("9"),
+       {kEnter, 'k', kEnter, fkey(1)}});
+  EXPECT_EQ(console.beeps() - beepsBefore, 6);
+  EXPECT_NE(console.bottom.find(pad("Enter F for Fahrenheit or C for Celsius...Press Any Key", 80)),
+            std::string::npos);
+  EXPECT_NE(console.bottom.find(pad("The default power setting may only be 1, 2 or 3...Press Any Key", 80)),
+            std::string::npos);
   EXPECT_NE(console.bottom.find("Press F1 to continue, Press HOME to go to top"), std::string::npos);
-  const std::string after = company();
-  EXPECT_EQ(after.substr(160, 10), "  5 45Y*X7") << "written as typed";
+  EXPECT_EQ(company().substr(160, 10), "  5 45Y*C3") << "the refused settings kept their values";
+}
 
-  loadFlightSettings(ctx);
-  EXPECT_EQ(ctx.config.addMilesShort, 5);
-  EXPECT_EQ(ctx.config.winds50, "Y");
-  EXPECT_EQ(ctx.config.tempUnit, "F");
-  EXPECT_EQ(ctx.config.defaultPower, "2");
-  run({{fkey(10)}});
-  EXPECT_EQ(cols(14, 61, 61), "F");
-  EXPECT_EQ(cols(16, 49, 49), "2");
+// A blank unit or power setting is no setting either; the other values of
+// the lists are taken.
+TEST_F(SystemControlTest, TemperatureUnitAndPowerSettingFromTheirLists) {
+  struct Case {
+    std::vector<KeyWord> keys;  // from field 5
+    const char* stored;         // bytes 9-10
+    int messages;
+  };
+  const KeyWord kEsc = 0x011B;  // blanks the field
+  const Case cases[] = {
+      {join({text("F"), {kEnter}, text("1"), {fkey(1)}}), "F1", 0},
+      {join({text("C"), {kEnter}, text("2"), {fkey(1)}}), "C2", 0},
+      {join({{kEsc, kEnter, 'k'}, text("F"), {kEnter, kEsc, fkey(1), 'k', fkey(1)}}), "F3", 2},
+      {join({text("c"), {kEnter}, text("0"), {fkey(1), 'k'}, text("2"), {fkey(1)}}), "C2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    writeCompany(fixture());
+    console.bottom.clear();
+    run({{kEnter, kEnter, kEnter, kEnter}, c.keys});
+    EXPECT_EQ(company().substr(168, 2), c.stored);
+    int messages = 0;
+    for (const char* m : {"Enter F for Fahrenheit or C for Celsius...Press Any Key",
+                          "The default power setting may only be 1, 2 or 3...Press Any Key"})
+      messages += console.bottom.find(m) != std::string::npos;
+    EXPECT_EQ(messages, c.messages);
+  }
 }
 
 TEST_F(SystemControlTest, EmptyMarksShowBlanksAndDefaults) {
@@ -293,6 +323,21 @@ TEST_F(SystemControlTest, EmptyMarksShowBlanksAndDefaults) {
   loadFlightSettings(ctx);
   EXPECT_EQ(ctx.config.addMilesShort, 25) << "character 0 in byte 1: both defaults";
   EXPECT_EQ(ctx.config.addMilesLong, 40);
+}
+
+TEST_F(SystemControlTest, BlankRecordThreeLoadsTheDefaultsTheScreenShows) {
+  writeCompany(pad("NORTHWIND AVIATION", 80) + pad("", 80, '2') + std::string(80, ' '));
+  run({{fkey(10)}});
+  EXPECT_EQ(cols(8, 58, 60), " 25");
+  EXPECT_EQ(cols(10, 58, 60), " 40");
+  ctx.config.addMilesShort = ctx.config.addMilesLong = -1;
+  loadFlightSettings(ctx);
+  EXPECT_EQ(ctx.config.addMilesShort, 25);
+  EXPECT_EQ(ctx.config.addMilesLong, 40);
+  EXPECT_EQ(ctx.config.tempUnit, "F");
+  EXPECT_EQ(ctx.config.defaultPower, "2");
+  // The trip distance adds them.
+  EXPECT_EQ(TRIPDIST(ctx.config, 0, 0, 0, 0).distance, 25);
 }
 
 }  // namespace
