@@ -1,6 +1,10 @@
 #include "toolkit/startup.h"
 
+#include <string>
+#include <vector>
+
 #include "toolkit/context.h"
+#include "toolkit/video.h"
 
 namespace tavo {
 
@@ -52,17 +56,42 @@ void openKeyFile(Context& ctx, OpenContext& oc) {
   keyFileOpened(ctx);
 }
 
-// A DEVICES.SYS line that cannot be used is shown once, on row 25, until a
-// key is pressed.
+std::string padded(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+// The DEVICES.SYS lines that cannot be used are reported once, in one
+// message that waits for one key: a single line on row 25, several in a box
+// above it, as many as fit (a file full of bad lines ends with a count of
+// the rest), with "Press any key to continue" on row 25. The screen is given
+// back as it was.
 void reportDeviceProblems(Context& ctx, ContextPromptIo& io) {
-  for (const std::string& problem : ctx.config.deviceProblems) {
-    std::string text = problem.substr(0, 80);
-    text.resize(80, ' ');
-    writeAt(ctx.screen, 25, 1, io.colour(3), text);
-    io.errorBeep();
-    io.waitAnyKey();
-    writeAt(ctx.screen, 25, 1, 0x07, std::string(80, ' '));
+  const std::vector<std::string>& problems = ctx.config.deviceProblems;
+  if (problems.empty()) return;
+  const TextScreen before = ctx.screen;
+  const uint8_t attr = io.colour(3);
+  if (problems.size() == 1) {
+    writeAt(ctx.screen, kScreenRows, 1, attr, padded(problems[0], kScreenCols));
+  } else {
+    // Rows 2-23 inside the box (its frame on rows 1 and 24).
+    constexpr size_t kLines = kScreenRows - 3;
+    std::vector<std::string> lines = problems;
+    if (lines.size() > kLines) {
+      const size_t rest = lines.size() - (kLines - 1);
+      lines.resize(kLines - 1);
+      lines.push_back("... and " + std::to_string(rest) + " more lines of DEVICES.SYS ignored");
+    }
+    const int top = kScreenRows - 2 - static_cast<int>(lines.size());
+    BOXSINGLE(ctx, top, 1, kScreenRows - 1, kScreenCols, attr);
+    for (size_t i = 0; i < lines.size(); ++i)
+      writeAt(ctx.screen, top + 1 + static_cast<int>(i), 2, attr, padded(lines[i], kScreenCols - 2));
+    writeAt(ctx.screen, kScreenRows, 1, attr, padded("Press any key to continue", kScreenCols));
   }
+  io.errorBeep();
+  io.waitAnyKey();
+  ctx.screen = before;
 }
 
 }  // namespace
