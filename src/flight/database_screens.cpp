@@ -481,10 +481,15 @@ void airportDatabaseScreen(Context& ctx, FlightProgram& program) {
   d.helpLine =
       padTo("F1/F10=Quit      F3=Add Airport      F4=Delete Airport      F5=Revise Airport", kScreenCols);
   slot.hooks.pickKey = [&screen](Context&, TableSlot&, int, int32_t record) { screen.preview(record); };
-  // Adds and revisions run the record form; deletions stay with the editor.
-  slot.hooks.keyHook = [&screen](Context&, TableSlot& s, int k, int32_t& record) {
-    if (k != kAdd && k != kRevise) return k;
-    screen.recordForm(k == kRevise, record, s.listedKey);
+  // Adds and revisions run the record form; deletions are the editor's.
+  // After each the form area shows the record then highlighted.
+  slot.hooks.keyHook = [&screen](Context& c, TableSlot& s, int k, int32_t& record) {
+    if (k != kAdd && k != kRevise && k != kDelete) return k;
+    if (k == kDelete) {
+      tableEditDelete(c, s, record, s.listedKey);
+    } else {
+      screen.recordForm(k == kRevise, record, s.listedKey);
+    }
     screen.preview(record);
     return 0;
   };

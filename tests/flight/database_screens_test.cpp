@@ -440,6 +440,8 @@ TEST_F(DatabaseScreensTest, AirportDeleteAndReviseActOnTheHighlightedAirport) {
   runAirports({kDown, fkey(4), 'Y', fkey(10)});
   EXPECT_NE(console.messages().find("Delete BOSTON"), std::string::npos);
   EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4), (std::vector<std::string>{"KABR", "KATL", "KORD", "KSMF", "KSEA"}));
+  // The form area shows the airport highlighted after the delete, not BOSTON.
+  EXPECT_EQ(cols(console.seen.back(), 2, 59, 62), "KORD");
 
   // F5 on ATLANTA (listed second now) while another adds ALBANY in front:
   // the form opens ATLANTA, whose city becomes ATLANTA HARTSFIELD.
