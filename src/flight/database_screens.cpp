@@ -237,15 +237,16 @@ class DatabaseScreen {
       }
       for (int i = 1; i <= ft.count; ++i) s.setField(rec, i, ft[i].value);
       SaveRefusal why = SaveRefusal::kNone;
-      const int32_t written = revise ? reviseRecord(ctx_, s, current, oldKey, rec, &why)
-                                     : insertRecord(ctx_, s, rec, &why);
+      const int32_t written =
+          revise ? reviseRecord(ctx_, s, current, oldKey, rec, &why) : insertRecord(ctx_, s, rec, &why);
       if (why == SaveRefusal::kRecordGone) {
         sayGone(oldKey);
         break;
       }
       if (why == SaveRefusal::kKeyExists) {
         // Another workstation stored the key since the field was checked.
-        refuse(s.def.keyField, "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
+        refuse(s.def.keyField,
+               "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
         continue;
       }
       if (why != SaveRefusal::kNone) continue;
@@ -269,8 +270,8 @@ class DatabaseScreen {
   // (another workstation removed it), until a key.
   void sayGone(const std::string& key) {
     const TableSlot& s = slot();
-    writeRow(ctx_, 24, "This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.",
-             3);
+    writeRow(ctx_, 24,
+             "This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
     errorBeep(ctx_);
     waitKey(ctx_);
     writeRow(ctx_, 24, "", 10);

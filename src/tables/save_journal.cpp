@@ -193,7 +193,8 @@ std::string journalPath(const std::string& dataPath) {
   return dataPath.substr(0, end) + ".JNL";
 }
 
-SaveJournal::SaveJournal(std::string dataPath) : dataPath_(std::move(dataPath)), path_(journalPath(dataPath_)) {}
+SaveJournal::SaveJournal(std::string dataPath)
+    : dataPath_(std::move(dataPath)), path_(journalPath(dataPath_)) {}
 
 SaveJournal::~SaveJournal() {
   if (fd_ >= 0) ::close(fd_);

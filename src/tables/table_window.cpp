@@ -307,8 +307,8 @@ void removeUnlocked(Context& ctx, TableSlot& slot, int32_t r) {
 // Row 24 names the highlighted record that another workstation removed, until a key.
 void sayRecordGone(Context& ctx, const TableSlot& slot, const std::string& key) {
   errorBeep(ctx);
-  writeRow(ctx, 24, "This " + slot.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.",
-           3);
+  writeRow(ctx, 24,
+           "This " + slot.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
   readKey(ctx);
 }
 
@@ -460,8 +460,8 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
     if (!revise) rec.back() = ' ';
 
     SaveRefusal why = SaveRefusal::kNone;
-    const int32_t written = revise ? reviseRecord(ctx, slot, current, oldKey, rec, &why)
-                                   : insertRecord(ctx, slot, rec, &why);
+    const int32_t written =
+        revise ? reviseRecord(ctx, slot, current, oldKey, rec, &why) : insertRecord(ctx, slot, rec, &why);
     if (why == SaveRefusal::kRecordGone) {
       sayRecordGone(ctx, slot, oldKey);
       row24.restore(ctx.screen);
@@ -506,7 +506,8 @@ int32_t findKey(Context& ctx, const TableSlot& slot, const std::string& key) {
   constexpr size_t kBlockRecords = 256;
   std::vector<uint8_t> block(kBlockRecords * length);
   for (int32_t first = 1;; first += static_cast<int32_t>(kBlockRecords)) {
-    const size_t got = ctx.files.readAt(slot.fileNumber, recordOffset(slot, first), block.data(), block.size());
+    const size_t got =
+        ctx.files.readAt(slot.fileNumber, recordOffset(slot, first), block.data(), block.size());
     std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), 0);
     for (size_t i = 0; i < kBlockRecords; ++i) {
       const uint8_t* rec = block.data() + i * length;
@@ -553,7 +554,8 @@ int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string
   return insertUnlocked(ctx, slot, record);
 }
 
-int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record, SaveRefusal* refused) {
+int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record,
+                     SaveRefusal* refused) {
   if (refused) *refused = SaveRefusal::kNone;
   TableLockScope save(ctx, slot);
   if (SaveRefusal why = checkForSave(ctx, slot, record, nullptr); why != SaveRefusal::kNone)

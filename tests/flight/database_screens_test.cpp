@@ -391,7 +391,11 @@ TEST_F(DatabaseScreensTest, CancelledAirportFormWritesNothing) {
 TEST_F(DatabaseScreensTest, AircraftFormRefusesARegistrationAlreadyThere) {
   // F3 with N401TV is refused at the field (and blanked); N77TV is taken.
   // Revising N401TV without changing its registration is not refused.
-  runAircraft(join({{fkey(3)}, text("N401TV"), {kEnter, 'x'}, text("N77TV"), {kEnter, fkey(1)},
+  runAircraft(join({{fkey(3)},
+                    text("N401TV"),
+                    {kEnter, 'x'},
+                    text("N77TV"),
+                    {kEnter, fkey(1)},
                     {fkey(5), kEnter, fkey(1), fkey(10)}}));
   const std::string msgs = console.messages();
   const std::string refusal = "This Registration Already Exists.  Press a key and enter Another.";
@@ -415,7 +419,9 @@ TEST_F(DatabaseScreensTest, FieldsThatBecomeFileNamesTakeOnlyPlainNames) {
     SCOPED_TRACE(c.typed);
     console.seen.clear();
     const std::string before = readFile("AIRCRAFT.DAT");
-    runAircraft(join({{fkey(3)}, c.code ? toCode : std::vector<KeyWord>{}, text(c.typed),
+    runAircraft(join({{fkey(3)},
+                      c.code ? toCode : std::vector<KeyWord>{},
+                      text(c.typed),
                       {kEnter, 'x', fkey(10), fkey(10)}}));
     EXPECT_NE(console.messages().find(c.code ? perf : reg), std::string::npos);
     EXPECT_EQ(readFile("AIRCRAFT.DAT"), before);
@@ -471,9 +477,7 @@ TEST_F(DatabaseScreensTest, AirportDeleteAndReviseActOnTheHighlightedAirport) {
 TEST_F(DatabaseScreensTest, AircraftDeleteActsOnTheHighlightedAircraft) {
   OtherWorkstation other(false);
   // N5TV highlighted; another workstation adds N1AA in front.
-  console.beforeKey[console.keysRead() + 1] = [&] {
-    other.add(aircraftRecord("N1AA", "TF-1", "", " 1"));
-  };
+  console.beforeKey[console.keysRead() + 1] = [&] { other.add(aircraftRecord("N1AA", "TF-1", "", " 1")); };
   runAircraft({kDown, fkey(4), 'Y', fkey(10)});
   EXPECT_NE(console.messages().find("Delete N5TV"), std::string::npos);
   EXPECT_EQ(keys("AIRCRAFT.DAT", 200, 8), (std::vector<std::string>{"N1AA    ", "N401TV  ", "N91TV   "}));
@@ -485,7 +489,9 @@ TEST_F(DatabaseScreensTest, AircraftDeleteActsOnTheHighlightedAircraft) {
 TEST_F(DatabaseScreensTest, AirportCodeStoredMeanwhileIsRefusedAtTheSave) {
   OtherWorkstation other(true);
   std::vector<KeyWord> k = join({{fkey(3)}, text("KDEN"), {kEnter}, text("DENVER"), {kEnter}});
-  console.beforeKey[console.keysRead() + k.size()] = [&] { other.add(airportRecord("KDEN", "DENVER OTHER")); };
+  console.beforeKey[console.keysRead() + k.size()] = [&] {
+    other.add(airportRecord("KDEN", "DENVER OTHER"));
+  };
   runAirports(join({k, {fkey(1), 'x', fkey(10), fkey(10)}}));
   EXPECT_NE(console.messages().find("This AIRPORT CODE Already Exists.  Press a key and enter Another."),
             std::string::npos);

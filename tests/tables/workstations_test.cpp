@@ -117,7 +117,6 @@ TEST_F(WorkstationTest, TwoProcessesAddingAtOnceBothLand) {
   EXPECT_EQ(indexCodes(), codes);
 }
 
-
 constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kDown = 0x5000, kF4 = 0x3E00, kF5 = 0x3F00, kF10 = 0x4400;
 
 // One workstation's browser while another changes the table: the user
@@ -218,8 +217,8 @@ TEST_F(StaleListTest, KeyStoredMeanwhileIsRefusedInsideTheLock) {
   console.pushKey(kEnter);
   console.pushText("W8852");
   for (int i = 0; i < 5; ++i) console.pushKey(kEnter);
-  console.pushKey('x');   // after the message
-  console.pushKey(kF10);  // the entry again, blank: leave
+  console.pushKey('x');                                        // after the message
+  console.pushKey(kF10);                                       // the entry again, blank: leave
   console.beforeKey[5] = [&] { otherAdds("KXYZ", "XENIA"); };  // while the city is typed
   int32_t current = 1;
   EXPECT_FALSE(tableEditAdd(ctx, slot, current));

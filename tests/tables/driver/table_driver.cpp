@@ -30,8 +30,8 @@
 // type (aircraft), "-" for none; for NONE the reason: exists-at-field (the
 // key check as the field is left), exists-in-lock (the key stored by another
 // workstation since, found by the write step), gone or gone-in-lock (the
-// highlighted record removed by another workstation). DONE lines are written under the table's write lock, so their
-// order is the order in which the saves took effect.
+// highlighted record removed by another workstation). DONE lines are written under the table's write lock, so
+// their order is the order in which the saves took effect.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,7 +258,8 @@ int work(const std::string& folder, char station, int ops, unsigned seedValue, b
       const std::string value = valueFor(t, key, static_cast<char>('A' + pick(26)), "A" + tag);
       log.line(who + " BEGIN " + ids + " " + info.name + " ADD " + key + " " + underscored(value));
       // The form's check as the key field is left.
-      const bool there = t == 0 ? INDEXFIND(ws.ctx, slot, padTo(key, 4)) != 0 : findKey(ws.ctx, slot, key) != 0;
+      const bool there =
+          t == 0 ? INDEXFIND(ws.ctx, slot, padTo(key, 4)) != 0 : findKey(ws.ctx, slot, key) != 0;
       if (there) {
         doneLine("NONE", key, "exists-at-field");
         continue;
@@ -274,7 +275,8 @@ int work(const std::string& folder, char station, int ops, unsigned seedValue, b
       TableLockScope save(ws.ctx, slot);  // the log line goes with the save
       SaveRefusal why = SaveRefusal::kNone;
       insertRecord(ws.ctx, slot, rec, &why);
-      doneLine(why == SaveRefusal::kNone ? "ADD" : "NONE", key, why == SaveRefusal::kNone ? value : "exists-in-lock");
+      doneLine(why == SaveRefusal::kNone ? "ADD" : "NONE", key,
+               why == SaveRefusal::kNone ? value : "exists-in-lock");
       continue;
     }
 
@@ -306,7 +308,8 @@ int work(const std::string& folder, char station, int ops, unsigned seedValue, b
     TableLockScope save(ws.ctx, slot);
     SaveRefusal why = SaveRefusal::kNone;
     reviseRecord(ws.ctx, slot, r, padded, rec, &why);
-    doneLine(why == SaveRefusal::kNone ? "REV" : "NONE", key, why == SaveRefusal::kNone ? value : "gone-in-lock");
+    doneLine(why == SaveRefusal::kNone ? "REV" : "NONE", key,
+             why == SaveRefusal::kNone ? value : "gone-in-lock");
   }
   ws.ctx.files.closeAll();
   log.line(who + " END");
@@ -327,7 +330,8 @@ std::vector<Line> readLog(const std::string& folder) {
     std::istringstream s(text);
     Line l;
     s >> l.station >> l.event >> l.id >> l.table >> l.op >> l.key >> l.value;
-    if (l.event == "START" || l.event == "END" || l.event == "STEP" || l.event == "BEGIN" || l.event == "DONE")
+    if (l.event == "START" || l.event == "END" || l.event == "STEP" || l.event == "BEGIN" ||
+        l.event == "DONE")
       lines.push_back(l);
   }
   return lines;
@@ -358,7 +362,8 @@ int check(const std::string& folder) {
     if (l.event == "END") closeSegment(l.station, true);
     if (l.event == "BEGIN") lastBegin[l.station] = l.id;
   }
-  for (const auto& [station, id] : std::map<std::string, std::string>(lastBegin)) closeSegment(station, false);
+  for (const auto& [station, id] : std::map<std::string, std::string>(lastBegin))
+    closeSegment(station, false);
 
   // Open operations that reached their DONE line.
   std::set<std::pair<std::string, std::string>> settled;
@@ -406,7 +411,8 @@ int check(const std::string& folder) {
       if (bytes[p] == 0 || bytes[p] == 26) break;
       const std::string rec = bytes.substr(p, static_cast<size_t>(info.recordLength));
       found[keyOf(info, rec)].push_back(valueOf(info, rec));
-      keysInOrder.push_back(rec.substr(static_cast<size_t>(info.keyOffset), static_cast<size_t>(info.keyWidth)));
+      keysInOrder.push_back(
+          rec.substr(static_cast<size_t>(info.keyOffset), static_cast<size_t>(info.keyWidth)));
       sortFields.push_back(t == 0 ? rec.substr(4, 24) : keysInOrder.back());
       ++records;
     }
@@ -470,19 +476,23 @@ int main(int argc, char** argv) {
   const std::string cmd = argv[1], folder = argv[2];
   try {
     // A program started in the background by a script ignores Ctrl-C; a
-  // workstation answers SIGINT as a program at a terminal does.
-  std::signal(SIGINT, SIG_DFL);
-  if (cmd == "seed") return seed(folder, argc > 3 ? std::atoi(argv[3]) : 30);
+    // workstation answers SIGINT as a program at a terminal does.
+    std::signal(SIGINT, SIG_DFL);
+    if (cmd == "seed") return seed(folder, argc > 3 ? std::atoi(argv[3]) : 30);
     if (cmd == "check") return check(folder);
     if (cmd == "work" && argc >= 6) {
       bool shared = false;
       int pauseUs = 0, thinkUs = 0;
       for (int i = 6; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--shared") shared = true;
-        else if (a == "--pause-us" && i + 1 < argc) pauseUs = std::atoi(argv[++i]);
-        else if (a == "--think-us" && i + 1 < argc) thinkUs = std::atoi(argv[++i]);
-        else return usage();
+        if (a == "--shared")
+          shared = true;
+        else if (a == "--pause-us" && i + 1 < argc)
+          pauseUs = std::atoi(argv[++i]);
+        else if (a == "--think-us" && i + 1 < argc)
+          thinkUs = std::atoi(argv[++i]);
+        else
+          return usage();
       }
       const char station = argv[3][0];
       if (station < 'A' || station > 'Z' || station == 'Q' || station == 'S') {
