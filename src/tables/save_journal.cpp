@@ -258,11 +258,22 @@ void SaveJournal::protect(const std::string& path, int64_t offset, int64_t lengt
 void SaveJournal::commit() {
   if (fd_ < 0) return;
   for (const std::string& f : files_) syncFile(f);
-  ::close(fd_);
-  fd_ = -1;
   regions_.clear();
   files_.clear();
-  removeJournal(path_);
+  // A journal that cannot be removed is emptied, so that nobody undoes the
+  // complete save it describes.
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    const int err = errno;
+    const bool emptied = ::ftruncate(fd_, 0) == 0 && ::fsync(fd_) == 0;
+    ::close(fd_);
+    fd_ = -1;
+    errno = err;
+    if (!emptied) fail(path_);
+    return;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  syncFolder(path_);
 }
 
 void SaveJournal::rollBack() {

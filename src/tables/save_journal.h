@@ -51,7 +51,8 @@ class SaveJournal {
   void protect(const std::string& path, int64_t offset, int64_t length);
 
   // The save is complete: the changed files are synced, then the journal is
-  // removed. Nothing happens when nothing was protected.
+  // removed (emptied, when it cannot be removed, so that it undoes nothing).
+  // Nothing happens when nothing was protected.
   void commit();
   // The save failed half-way: every kept region is written back, newest
   // first, the files get their old lengths back, and the journal is removed.

@@ -467,9 +467,18 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
       row24.restore(ctx.screen);
       return false;
     }
-    if (why != SaveRefusal::kNone) {
-      // Another workstation added the key since it was checked (or the
-      // record cannot be stored): the same message, then the entry again.
+    if (why == SaveRefusal::kNotFileName) {
+      // A field the editor does not ask for (the record came so from an
+      // older file) names a file outside the folder: nothing is written.
+      errorBeep(ctx);
+      writeRow(ctx, 25, "This Record Names a File Outside the Data Folder.  Hit a key.", 3);
+      readKey(ctx);
+      row24.restore(ctx.screen);
+      return false;
+    }
+    if (why == SaveRefusal::kKeyExists) {
+      // Another workstation stored the key since it was checked: the same
+      // message, then the entry again.
       errorBeep(ctx);
       writeRow(ctx, 25, "This " + d.keyHeading + " Already Exists. Hit a key and enter Another.", 3);
       readKey(ctx);

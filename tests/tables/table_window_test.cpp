@@ -539,6 +539,19 @@ TEST_F(TableWindowTest, FileNameFieldTakesOnlyAPlainName) {
   EXPECT_EQ(insertRecord(ctx, ac, rec, &why), 0);
   EXPECT_EQ(why, SaveRefusal::kNotFileName);
   EXPECT_EQ(readFile("AIRCRAFT.DAT").size(), 200u);
+
+  // A record that holds such a name in a field the editor does not ask for
+  // (written by an older tool) is not saved again, and the editor says why.
+  std::string old = readFile("AIRCRAFT.DAT");
+  old.replace(23, 8, "../X    ");
+  writeFile("AIRCRAFT.DAT", old);
+  for (int i = 0; i < 2; ++i) console.pushKey(kEnterKey);
+  console.pushText("x");
+  current = 1;
+  EXPECT_FALSE(tableEditRevise(ctx, ac, current));
+  EXPECT_NE(console.messages.find("This Record Names a File Outside the Data Folder.  Hit a key."),
+            std::string::npos);
+  EXPECT_EQ(readFile("AIRCRAFT.DAT"), old);
 }
 
 }  // namespace
