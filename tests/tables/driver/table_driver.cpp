@@ -454,6 +454,7 @@ int check(const std::string& folder) {
   }
   std::cout << "records " << records << ", changes saved " << doneOps << ", refused:";
   for (const auto& [reason, n] : refused) std::cout << " " << reason << " " << n;
+  if (refused.empty()) std::cout << " none";
   std::cout << ", saves undone at this check " << undone << ": lost " << lost << ", doubled " << doubled
             << ", renamed " << renamed << ", unexpected " << unexpected << ", out of order " << outOfOrder
             << ", index mismatches " << indexWrong << "\n";
