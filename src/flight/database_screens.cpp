@@ -8,6 +8,7 @@
 
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
+#include "platform/dos_path.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
@@ -175,20 +176,28 @@ class DatabaseScreen {
     }
   }
 
-  // The record form for an add or a revision of record current, then the
-  // table editor's write step. Answers true when the record was written;
-  // current becomes its number.
-  bool recordForm(bool revise, int32_t& current) {
+  // The record form for an add, or a revision of the highlighted record
+  // (key: its key field; current: where the list shows it), then the table
+  // editor's write step. The record to revise is found by its key, since
+  // another workstation may have moved it or removed it meanwhile. Answers
+  // true when the record was written; current becomes its number.
+  bool recordForm(bool revise, int32_t& current, const std::string& key) {
     TableSlot& s = slot();
     FieldTable& ft = ctx_.fields;
     std::vector<uint8_t> rec(static_cast<size_t>(s.def.recordLength), ' ');
     std::string oldKey;
     if (revise) {
-      rec = readRecord(ctx_, s, current);
-      if (emptyRecordByte(rec[0])) {
+      if (key.empty()) {
         errorBeep(ctx_);  // nothing to revise in an empty table
         return false;
       }
+      const int32_t r = findRecordByKey(ctx_, s, current, key);
+      if (r == 0) {
+        sayGone(key);
+        return false;
+      }
+      current = r;
+      rec = readRecord(ctx_, s, current);
       oldKey = s.field(rec, s.def.keyField);
     }
     for (int i = 1; i <= ft.count; ++i) {
@@ -202,9 +211,8 @@ class DatabaseScreen {
     const std::string savedControl = ft.control, savedInstruction = ft.instruction;
     ft.instruction = padTo("F1=Save     F10=Cancel/Quit", kScreenCols);
     ft.control = "0XXXXXXXX02";
-    bool save = false;
-    for (;;) {
-      if (TAVOINP(ctx_, 0) != 1) break;
+    bool saved = false;
+    while (TAVOINP(ctx_, 0) == 1) {
       if (isBlankText(ft[s.def.keyField].value)) {
         writeRow(ctx_, 24, "Blank " + s.def.keyHeading + " Entries Are Not Allowed", 3);
         errorBeep(ctx_);
@@ -212,24 +220,75 @@ class DatabaseScreen {
         writeRow(ctx_, 24, "", 10);
         continue;
       }
-      save = true;
+      // Every field that becomes a file name, also one left unchanged.
+      if (const int bad = badFileNameField(); bad != 0) {
+        writeRow(ctx_, 24, fileNameMessage(bad), 3);
+        errorBeep(ctx_);
+        waitKey(ctx_);
+        writeRow(ctx_, 24, "", 10);
+        continue;
+      }
+      for (int i = 1; i <= ft.count; ++i) s.setField(rec, i, ft[i].value);
+      SaveRefusal why = SaveRefusal::kNone;
+      const int32_t written =
+          revise ? reviseRecord(ctx_, s, current, oldKey, rec, &why) : insertRecord(ctx_, s, rec, &why);
+      if (why == SaveRefusal::kRecordGone) {
+        sayGone(oldKey);
+        break;
+      }
+      if (why == SaveRefusal::kKeyExists) {
+        // Another workstation stored the key since the field was checked.
+        refuse(s.def.keyField,
+               "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
+        continue;
+      }
+      if (why != SaveRefusal::kNone) continue;
+      current = written;
+      saved = true;
       break;
     }
     ft.control = savedControl;
     ft.instruction = savedInstruction;
-
-    if (save) {
-      for (int i = 1; i <= ft.count; ++i) s.setField(rec, i, ft[i].value);
-      current = revise ? reviseRecord(ctx_, s, current, oldKey, rec) : insertRecord(ctx_, s, rec);
-    }
     paintOverlay();
-    return save;
+    return saved;
   }
 
  private:
   std::vector<FormField> fields() const {
     if (form_ == kAircraftForm) return {kAircraftFields.begin(), kAircraftFields.end()};
     return {kAirportFields.begin(), kAirportFields.end()};
+  }
+
+  // Row 24 says that the highlighted record is no longer in the table
+  // (another workstation removed it), until a key.
+  void sayGone(const std::string& key) {
+    const TableSlot& s = slot();
+    writeRow(ctx_, 24,
+             "This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
+    errorBeep(ctx_);
+    waitKey(ctx_);
+    writeRow(ctx_, 24, "", 10);
+  }
+
+  bool isFileNameField(int i) const {
+    const std::vector<int>& f = slots_.slots[static_cast<size_t>(slotNumber_)].def.fileNameFields;
+    return std::find(f.begin(), f.end(), i) != f.end();
+  }
+  static bool plainOrBlank(const std::string& text) {
+    const std::string name = trimBlanks(text);
+    return name.empty() || isPlainFileName(name);
+  }
+  // The first form field that becomes a file name and holds more than one
+  // plain name, 0 when none.
+  int badFileNameField() const {
+    const FieldTable& ft = ctx_.fields;
+    for (int i = 1; i <= ft.count; ++i)
+      if (isFileNameField(i) && !plainOrBlank(ft[i].value)) return i;
+    return 0;
+  }
+  std::string fileNameMessage(int i) const {
+    const std::string what = i == aircraft_field::kRegistration ? "A Registration" : "A Performance Code";
+    return what + " May Not Hold / \\ or ..  Press a key and enter Another.";
   }
 
   // Tells the user why field i is refused, then blanks it.
@@ -251,7 +310,16 @@ class DatabaseScreen {
   bool checkField(int i) {
     Field& f = ctx_.fields[i];
     if (isBlankText(f.value)) return true;
+    // A registration names the aircraft's log file and a performance code
+    // its performance data file: one plain name inside the data folder.
+    if (isFileNameField(i) && !plainOrBlank(f.value)) return refuse(i, fileNameMessage(i));
     if (form_ == kAircraftForm) {
+      if (i == aircraft_field::kRegistration) {
+        TableSlot& s = slot();
+        const std::string reg = padTo(f.value, static_cast<size_t>(s.keyWidth()));
+        if (reg != padTo(keptKey_, reg.size()) && findKey(ctx_, s, reg) != 0)
+          return refuse(i, "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
+      }
       if ((i == aircraft_field::kSeats || i == aircraft_field::kField12) && f.number > 18)
         return refuse(i, "You may not specify more than 18 passengers...Press Any Key");
       if (i == aircraft_field::kField18) {
@@ -370,12 +438,12 @@ void aircraftDatabaseScreen(Context& ctx, FlightProgram& program) {
     const int k = PICKLIST(ctx, slot, key, current);
     if (k == 1 || k == 10) break;
     if (k == kAdd || k == kRevise) {
-      screen.recordForm(k == kRevise, current);
+      screen.recordForm(k == kRevise, current, key);
       screen.setUpForm();
       continue;
     }
     if (k == kDelete) {
-      tableEditDelete(ctx, slot, current);
+      tableEditDelete(ctx, slot, current, key);
       continue;
     }
     errorBeep(ctx);  // Enter, F2 and F6-F9 choose nothing here
@@ -406,10 +474,15 @@ void airportDatabaseScreen(Context& ctx, FlightProgram& program) {
   d.helpLine =
       padTo("F1/F10=Quit      F3=Add Airport      F4=Delete Airport      F5=Revise Airport", kScreenCols);
   slot.hooks.pickKey = [&screen](Context&, TableSlot&, int, int32_t record) { screen.preview(record); };
-  // Adds and revisions run the record form; deletions stay with the editor.
-  slot.hooks.keyHook = [&screen](Context&, TableSlot&, int k, int32_t& record) {
-    if (k != kAdd && k != kRevise) return k;
-    screen.recordForm(k == kRevise, record);
+  // Adds and revisions run the record form; deletions are the editor's.
+  // After each the form area shows the record then highlighted.
+  slot.hooks.keyHook = [&screen](Context& c, TableSlot& s, int k, int32_t& record) {
+    if (k != kAdd && k != kRevise && k != kDelete) return k;
+    if (k == kDelete) {
+      tableEditDelete(c, s, record, s.listedKey);
+    } else {
+      screen.recordForm(k == kRevise, record, s.listedKey);
+    }
     screen.preview(record);
     return 0;
   };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 
+#include "common/file_table.h"
 #include "common/opener.h"
 #include "common/prompt_io.h"
 #include "platform/bytes.h"
@@ -53,13 +56,44 @@ void TableSlot::setField(std::vector<uint8_t>& record, int h, const std::string&
 }
 
 TableLockScope::TableLockScope(Context& ctx, TableSlot& slot) : slot_(slot) {
-  if (slot.lockWrites && slot.lockDepth == 0 && ctx.files.isOpen(slot.fileNumber))
-    lock_ = std::make_unique<TableWriteLock>(ctx.files.path(slot.fileNumber));
-  ++slot.lockDepth;
+  if (slot.lockDepth++ > 0 || !ctx.files.isOpen(slot.fileNumber)) return;
+  const std::string& dataPath = ctx.files.path(slot.fileNumber);
+  // The lock is waited for with the signals free: a program ended while it
+  // waits has changed nothing yet.
+  if (slot.lockWrites) lock_ = std::make_unique<TableWriteLock>(dataPath);
+  signals_ = std::make_unique<SignalHold>();
+  // The records another save left half-moved are put back before anything
+  // reads them for this one; the key list is then read again.
+  if (recoverInterruptedSave(dataPath)) clearKeyList(slot);
+  journal_ = std::make_unique<SaveJournal>(dataPath);
+  slot.journal = journal_.get();
+  exceptions_ = std::uncaught_exceptions();
 }
 
 TableLockScope::~TableLockScope() {
-  --slot_.lockDepth;
+  if (--slot_.lockDepth > 0 || !journal_) return;
+  slot_.journal = nullptr;
+  try {
+    if (std::uncaught_exceptions() > exceptions_) {
+      journal_->rollBack();
+      clearKeyList(slot_);
+    } else {
+      journal_->commit();
+    }
+  } catch (const FileError&) {
+    // The journal stays; the next save or opening of the table undoes it.
+  }
+  journal_.reset();
+  signals_.reset();  // a signal held meanwhile ends the program here
+  lock_.reset();
+}
+
+void protectForSave(Context& ctx, TableSlot& slot, int fileNumber, int64_t offset, int64_t length) {
+  if (slot.journal) slot.journal->protect(ctx.files.path(fileNumber), offset, length);
+}
+
+void saveStep(Context& ctx, TableSlot& slot) {
+  if (slot.journal && slot.hooks.saveStep) slot.hooks.saveStep(ctx, slot);
 }
 
 void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber) {
@@ -74,6 +108,10 @@ void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumbe
   slot.indexFileNumber = indexFileNumber;
   slot.dataName = def.name + def.dataExt;
   openShared(ctx, fileNumber, slot.dataName, def.recordLength);
+  // A save that did not end (its workstation killed half-way) is undone
+  // before the table is read.
+  std::error_code ec;
+  if (std::filesystem::exists(journalPath(ctx.files.path(fileNumber)), ec)) TableLockScope undo(ctx, slot);
   if (def.indexed) INDEXLOAD(ctx, slot, false);
 }
 
@@ -174,6 +212,7 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
         break;
       }
     }
+    protectForSave(ctx, slot, slot.indexFileNumber, 0, -1);
     ctx.files.writeAt(slot.indexFileNumber, 0, slot.keyList.data(), slots * width);
   }
   ctx.files.close(slot.indexFileNumber);
@@ -261,20 +300,30 @@ int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key) {
 }
 
 void INDEXPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) {
+  TableLockScope save(ctx, slot);
   const int width = slot.keyWidth();
+  const int64_t keyAt = static_cast<int64_t>(r - 1) * width;
   openShared(ctx, slot.indexFileNumber, slot.indexName(), width);
   if (mode == kAddMode) {
+    protectForSave(ctx, slot, slot.indexFileNumber, keyAt, -1);
     MOVEREC(ctx.files, slot.indexFileNumber, slot.indexName(), width, r, 1, ctx.files.workBuffer());
+    saveStep(ctx, slot);
+  } else {
+    protectForSave(ctx, slot, slot.indexFileNumber, keyAt, width);
   }
   std::vector<uint8_t> rec = readRecord(ctx, slot, r);
   rec.back() = 255;
+  protectForSave(ctx, slot, slot.fileNumber, static_cast<int64_t>(r - 1) * slot.def.recordLength,
+                 slot.def.recordLength);
   writeRecord(ctx, slot, r, rec);
   const FieldPlace& kp = slot.place(slot.def.keyField);
   ctx.files.putRecord(slot.indexFileNumber, r, rec.data() + kp.offset);
   ctx.files.close(slot.indexFileNumber);
+  saveStep(ctx, slot);
   if (ctx.config.logAirportChanges == "Y") {
     openShared(ctx, slot.indexFileNumber, slot.changeName(), slot.def.recordLength);
     int32_t last = LASTREC(ctx.files, slot.indexFileNumber, slot.def.recordLength);
+    protectForSave(ctx, slot, slot.indexFileNumber, static_cast<int64_t>(last) * slot.def.recordLength, -1);
     ctx.files.putRecord(slot.indexFileNumber, last + 1, rec.data());
     ctx.files.close(slot.indexFileNumber);
   }
@@ -283,10 +332,13 @@ void INDEXPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) {
 }
 
 void INDEXDROP(Context& ctx, TableSlot& slot, int32_t r) {
+  TableLockScope save(ctx, slot);
   const int width = slot.keyWidth();
   openShared(ctx, slot.indexFileNumber, slot.indexName(), width);
+  protectForSave(ctx, slot, slot.indexFileNumber, static_cast<int64_t>(r - 1) * width, -1);
   MOVEREC(ctx.files, slot.indexFileNumber, slot.indexName(), width, r + 1, -1, ctx.files.workBuffer());
   ctx.files.close(slot.indexFileNumber);
+  saveStep(ctx, slot);
   clearKeyList(slot);
   INDEXLOAD(ctx, slot, false);
 }

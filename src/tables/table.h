@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "common/opener.h"
+#include "platform/signal_hold.h"
 #include "tables/record_file.h"
+#include "tables/save_journal.h"
 #include "tables/table_def.h"
 
 namespace tavo {
@@ -51,6 +53,10 @@ struct TableHooks {
   std::function<void(Context&, TableSlot&, int32_t record)> afterDelete;
   // After a record was written: mode 3 added, 5 revised.
   std::function<void(Context&, TableSlot&, int mode, int32_t record)> afterWrite;
+  // Inside a save, after each change of a file (the records moved, the
+  // record written, the index moved): the kill and hang-up tests stop a save
+  // half-way here. Programs leave it empty.
+  std::function<void(Context&, TableSlot&)> saveStep;
 };
 
 struct TableSlot {
@@ -72,6 +78,13 @@ struct TableSlot {
   bool crewProgram = false;
   bool lockWrites = true;  // hold the table's write lock for the editor's write step
   int lockDepth = 0;       // TableLockScopes open on this slot
+  // The undo journal of the save under way (while a TableLockScope is open).
+  SaveJournal* journal = nullptr;
+  // The key field of the record on the pick list's highlighted line when
+  // PICKLIST last returned (empty for a blank line): what the user chose,
+  // also when another workstation has since moved other records into its
+  // place. The browser's delete and revise look the record up by it.
+  std::string listedKey;
 
   std::string indexName() const { return def.name + ".IDX"; }
   std::string changeName() const { return def.name + ".CHG"; }
@@ -82,10 +95,16 @@ struct TableSlot {
   void setField(std::vector<uint8_t>& record, int h, const std::string& text) const;
 };
 
-// Holds the table's write lock (record_file.h) while it lives: the editor's
-// write step and the rebuild of the index file run under it, so that no
-// workstation moves records while another writes or rebuilds. Nested scopes
-// on one slot share the outer scope's lock.
+// One save of a table: while it lives it holds the table's write lock
+// (record_file.h), so that no workstation moves records while another writes
+// or rebuilds the index; it holds the signals that would end the program
+// (platform/signal_hold.h), so that a hang-up or SIGTERM ends it only after
+// the save; and it keeps the save's undo journal (save_journal.h), so that a
+// program killed half-way leaves the files as they were before the save.
+// On entry a journal left by a save that did not end (this or another
+// workstation killed during it) is undone first. On leaving, the save is
+// committed (files synced, journal removed), or undone when it ends by an
+// exception. Nested scopes on one slot share the outer scope's save.
 class TableLockScope {
  public:
   TableLockScope(Context& ctx, TableSlot& slot);
@@ -96,7 +115,17 @@ class TableLockScope {
  private:
   TableSlot& slot_;
   std::unique_ptr<TableWriteLock> lock_;
+  std::unique_ptr<SignalHold> signals_;
+  std::unique_ptr<SaveJournal> journal_;
+  int exceptions_ = 0;
 };
+
+// Inside a save: before bytes [offset, offset + length) of the open file
+// fileNumber change (length < 0: up to the end of the file), keeps them in
+// the save's journal. Outside a save it does nothing.
+void protectForSave(Context& ctx, TableSlot& slot, int fileNumber, int64_t offset, int64_t length);
+// Inside a save: calls the slot's save-step hook.
+void saveStep(Context& ctx, TableSlot& slot);
 
 struct TableSlots {
   explicit TableSlots(bool crewProgram) : slots(crewProgram ? 7 : 5), crew(crewProgram) {}

@@ -48,6 +48,9 @@ TableDef aircraftBase() {
   d.keyField = 1;
   d.sortField = 1;
   d.keyHeading = "REGISTRATION";
+  // The registration names the aircraft's log file, the performance code its
+  // performance data file.
+  d.fileNameFields = {1, 3};
   return d;
 }
 
@@ -108,6 +111,7 @@ TableDef crewTableDef(int tableNumber) {
       d.keyField = 1;
       d.sortField = 2;
       d.keyHeading = "CREWMEMBER ID";
+      d.fileNameFields = {1};  // the ID names the member-times and admin-times files
       d.sortHeading = "CREWMEMBER NAME";
       d.options = "6789";
       d.prompts = {{"L01", "Enter Crewmember ID : "},

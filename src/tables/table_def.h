@@ -37,6 +37,10 @@ struct TableDef {
   int sortField = 1;
   std::string keyHeading, sortHeading, helpLine, options;
   std::vector<TablePrompt> prompts;
+  // Fields whose text becomes a file name (an aircraft's registration and
+  // performance code, a crewmember's ID): the editor and the write step take
+  // only a plain name inside the data folder there (isPlainFileName).
+  std::vector<int> fileNameFields;
 };
 
 // Byte offset (0-based) and width of a field of a definition.

@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/file_table.h"
 #include "common/numbers.h"
+#include "platform/dos_path.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/video.h"
@@ -72,11 +73,17 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
     line = cur > height ? 1 : static_cast<int>(cur);
   }
   auto firstShown = [&] { return cur - line + 1; };
+  // The key of the record on the highlighted line as it was drawn: what the
+  // user sees and chooses, whatever another workstation does to the file
+  // meanwhile.
+  std::string shownKey;
   auto drawLines = [&] {
     for (int i = 1; i <= height; ++i) {
       int32_t r = firstShown() + i - 1;
       std::vector<uint8_t> rec = r <= n ? readRecord(ctx, slot, r) : std::vector<uint8_t>{};
       putText(ctx.screen, top + i - 1, left, listLine(slot, rec, width), colourEntry(ctx, i == line ? 6 : 5));
+      if (i == line)
+        shownKey = rec.empty() || emptyRecordByte(rec[0]) ? std::string() : slot.field(rec, d.keyField);
     }
   };
   drawLines();
@@ -89,11 +96,18 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
     int k = readKey(ctx);
     int fk = functionKeyNumber(k);
     if (k == key::kEnter || fk != 0) {
+      // The chosen record is the one highlighted. When another workstation
+      // has moved it since the list was drawn, it is followed to its new
+      // place; when it is gone, current stays and the caller finds it gone.
+      // A blank line (an empty table) has no key to choose.
+      if (!shownKey.empty() && slot.field(readRecord(ctx, slot, cur), d.keyField) != shownKey) {
+        const int32_t moved = findKey(ctx, slot, shownKey);
+        if (moved != 0) cur = moved;
+      }
       afterKey(k);
       current = cur;
-      // An empty record (an empty table) has no key to choose.
-      std::vector<uint8_t> rec = readRecord(ctx, slot, cur);
-      key = emptyRecordByte(rec[0]) ? std::string() : slot.field(rec, d.keyField);
+      key = shownKey;
+      slot.listedKey = shownKey;
       return k == key::kEnter ? 0 : fk;
     }
     if (k >= 'a' && k <= 'z') k -= 32;
@@ -184,8 +198,8 @@ std::string TABLEWIN(Context& ctx, TableSlot& slot, int32_t& current) {
     if (slot.hooks.keyHook) k = slot.hooks.keyHook(ctx, slot, k, current);
     if (k == kAdd || k == kDelete || k == kRevise) {
       if (k == kAdd) tableEditAdd(ctx, slot, current);
-      if (k == kDelete) tableEditDelete(ctx, slot, current);
-      if (k == kRevise) tableEditRevise(ctx, slot, current);
+      if (k == kDelete) tableEditDelete(ctx, slot, current, slot.listedKey);
+      if (k == kRevise) tableEditRevise(ctx, slot, current, slot.listedKey);
       k = 0;
     }
   } while (k == 0);
@@ -242,18 +256,7 @@ std::string promptText(const TableSlot& slot, int h, const std::vector<std::stri
   return out;
 }
 
-// The first record from record `from` on whose key field is key, reading up
-// to the first empty record (the records past the end of the file read as
-// empty); 0 when none.
-int32_t scanForKey(Context& ctx, const TableSlot& slot, const std::string& key, int32_t from) {
-  for (int32_t r = std::max<int32_t>(1, from);; ++r) {
-    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
-    if (emptyRecordByte(rec[0])) return 0;
-    if (slot.field(rec, slot.def.keyField) == key) return r;
-  }
-}
-
-// Whether a key already exists: the key-check hook, else a scan of the
+// Whether a key already exists: the key-check hook, else a look through the
 // records from 1 to the first empty one.
 bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
   writeRow(ctx, 25, "Searching for " + slot.def.keyHeading, 1);
@@ -261,14 +264,7 @@ bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
   ctx.console.present(ctx.screen);
   KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(ctx, slot, key) : KeyCheck::kUndecided;
   if (c != KeyCheck::kUndecided) return c == KeyCheck::kFound;
-  return scanForKey(ctx, slot, key, 1) != 0;
-}
-
-// The record holding key, looked for at r first (another workstation may have
-// moved it since the list was drawn); 0 when it is gone.
-int32_t relocate(Context& ctx, TableSlot& slot, int32_t r, const std::string& key) {
-  if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == key) return r;
-  return scanForKey(ctx, slot, key, 1);
+  return findKey(ctx, slot, key) != 0;
 }
 
 // Where a record belongs by its sort field in the table as it is now.
@@ -278,18 +274,42 @@ int32_t sortPlace(Context& ctx, const TableSlot& slot, const std::vector<uint8_t
                  slot.field(record, slot.def.sortField), tableCount(ctx, slot));
 }
 
+bool isFileNameField(const TableSlot& slot, int h) {
+  const std::vector<int>& f = slot.def.fileNameFields;
+  return std::find(f.begin(), f.end(), h) != f.end();
+}
+
+int64_t recordOffset(const TableSlot& slot, int32_t r) {
+  return static_cast<int64_t>(r - 1) * slot.def.recordLength;
+}
+
+// The steps below run inside a save (TableLockScope): each keeps the region
+// it changes in the save's journal first.
 int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
   const int32_t p = sortPlace(ctx, slot, record);
+  protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, p), -1);
   MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, p, 1, ctx.files.workBuffer());
+  saveStep(ctx, slot);
   writeRecord(ctx, slot, p, record);
+  saveStep(ctx, slot);
   if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kAdd, p);
   return p;
 }
 
 void removeUnlocked(Context& ctx, TableSlot& slot, int32_t r) {
+  protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, r), -1);
   MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, r + 1, -1,
           ctx.files.workBuffer());
+  saveStep(ctx, slot);
   if (slot.hooks.afterDelete) slot.hooks.afterDelete(ctx, slot, r);
+}
+
+// Row 24 names the highlighted record that another workstation removed, until a key.
+void sayRecordGone(Context& ctx, const TableSlot& slot, const std::string& key) {
+  errorBeep(ctx);
+  writeRow(ctx, 24,
+           "This " + slot.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
+  readKey(ctx);
 }
 
 enum class EntryEnd { kDone, kQuit };
@@ -364,6 +384,16 @@ restart:
       }
     }
     if (trimBlanks(value) == "QUIT") return EntryEnd::kQuit;
+    if (isFileNameField(slot, h)) {
+      const std::string name = trimBlanks(formatEntry(value, code, width));
+      if (!name.empty() && !isPlainFileName(name)) {
+        const std::string msg = "Invalid File Name Entry";
+        putText(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, msg, colourEntry(ctx, 3));
+        errorBeep(ctx);
+        again = true;
+        continue;
+      }
+    }
     entries[static_cast<size_t>(h - 1)] = formatEntry(value, code, width);
     if (slot.hooks.fieldHook) {
       int answer = slot.hooks.fieldHook(ctx, slot, h, entries);
@@ -386,18 +416,27 @@ restart:
   return EntryEnd::kDone;
 }
 
-bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
+// The editor's add (no key) or revision of the record whose key field is key.
+bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::string* key) {
   const TableDef& d = slot.def;
   if (d.promptCount < 1) return false;
+  const bool revise = key != nullptr;
   SavedCells row24(ctx.screen, 24, 1, 24, kScreenCols);
   const int fields = static_cast<int>(slot.places.size());
   std::vector<uint8_t> old;
   if (revise) {
-    old = readRecord(ctx, slot, current);
-    if (emptyRecordByte(old[0])) {
-      errorBeep(ctx);
+    const int32_t r = key->empty() ? 0 : findRecordByKey(ctx, slot, current, *key);
+    if (r == 0) {
+      if (key->empty()) {
+        errorBeep(ctx);  // a blank line: nothing to revise
+      } else {
+        sayRecordGone(ctx, slot, *key);
+        row24.restore(ctx.screen);
+      }
       return false;
     }
+    current = r;
+    old = readRecord(ctx, slot, current);
   }
   std::vector<std::string> start(static_cast<size_t>(fields));
   for (int h = 1; h <= fields; ++h) {
@@ -405,34 +444,118 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, bool revise) {
         revise ? slot.field(old, h) : std::string(static_cast<size_t>(slot.place(h).width), ' ');
   }
   const std::string oldKey = revise ? slot.field(old, d.keyField) : std::string();
-  std::vector<std::string> entries;
-  if (askEntries(ctx, slot, entries, revise, oldKey, start) == EntryEnd::kQuit) {
+  for (;;) {
+    std::vector<std::string> entries;
+    if (askEntries(ctx, slot, entries, revise, oldKey, start) == EntryEnd::kQuit) {
+      row24.restore(ctx.screen);
+      return false;
+    }
+    writeRow(ctx, 24, "Inserting New Data.", 10);
+    PLEASEWAIT(ctx);
+    ctx.console.present(ctx.screen);
+
+    std::vector<uint8_t> rec = revise ? old : std::vector<uint8_t>(static_cast<size_t>(d.recordLength), ' ');
+    for (int h = 1; h <= std::min(d.dataFields, fields); ++h)
+      slot.setField(rec, h, entries[static_cast<size_t>(h - 1)]);
+    if (!revise) rec.back() = ' ';
+
+    SaveRefusal why = SaveRefusal::kNone;
+    const int32_t written =
+        revise ? reviseRecord(ctx, slot, current, oldKey, rec, &why) : insertRecord(ctx, slot, rec, &why);
+    if (why == SaveRefusal::kRecordGone) {
+      sayRecordGone(ctx, slot, oldKey);
+      row24.restore(ctx.screen);
+      return false;
+    }
+    if (why == SaveRefusal::kNotFileName) {
+      // A field the editor does not ask for (the record came so from an
+      // older file) names a file outside the folder: nothing is written.
+      errorBeep(ctx);
+      writeRow(ctx, 25, "This Record Names a File Outside the Data Folder.  Hit a key.", 3);
+      readKey(ctx);
+      row24.restore(ctx.screen);
+      return false;
+    }
+    if (why == SaveRefusal::kKeyExists) {
+      // Another workstation stored the key since it was checked: the same
+      // message, then the entry again.
+      errorBeep(ctx);
+      writeRow(ctx, 25, "This " + d.keyHeading + " Already Exists. Hit a key and enter Another.", 3);
+      readKey(ctx);
+      continue;
+    }
+    current = written;
     row24.restore(ctx.screen);
-    return false;
+    return true;
   }
-  writeRow(ctx, 24, "Inserting New Data.", 10);
-  PLEASEWAIT(ctx);
-  ctx.console.present(ctx.screen);
+}
 
-  std::vector<uint8_t> rec = revise ? old : std::vector<uint8_t>(static_cast<size_t>(d.recordLength), ' ');
-  for (int h = 1; h <= std::min(d.dataFields, fields); ++h)
-    slot.setField(rec, h, entries[static_cast<size_t>(h - 1)]);
-  if (!revise) rec.back() = ' ';
+// Refuses, inside the save, what the table cannot take as it is now.
+SaveRefusal checkForSave(Context& ctx, const TableSlot& slot, const std::vector<uint8_t>& record,
+                         const std::string* oldKey) {
+  if (!fileNameFieldsPlain(slot, record)) return SaveRefusal::kNotFileName;
+  const std::string key = slot.field(record, slot.def.keyField);
+  if ((oldKey == nullptr || key != *oldKey) && findKey(ctx, slot, key) != 0) return SaveRefusal::kKeyExists;
+  return SaveRefusal::kNone;
+}
 
-  current = revise ? reviseRecord(ctx, slot, current, oldKey, rec) : insertRecord(ctx, slot, rec);
-  row24.restore(ctx.screen);
-  return true;
+int32_t refuse(SaveRefusal why, SaveRefusal* refused) {
+  if (refused) *refused = why;
+  return 0;
 }
 
 }  // namespace
 
+int32_t findKey(Context& ctx, const TableSlot& slot, const std::string& key) {
+  const FieldPlace& kp = slot.place(slot.def.keyField);
+  const size_t length = static_cast<size_t>(slot.def.recordLength);
+  if (length == 0 || kp.width <= 0) return 0;
+  const std::string k = padTo(key, static_cast<size_t>(kp.width));
+  // The records are read a block at a time; those past the end read as empty.
+  constexpr size_t kBlockRecords = 256;
+  std::vector<uint8_t> block(kBlockRecords * length);
+  for (int32_t first = 1;; first += static_cast<int32_t>(kBlockRecords)) {
+    const size_t got =
+        ctx.files.readAt(slot.fileNumber, recordOffset(slot, first), block.data(), block.size());
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), 0);
+    for (size_t i = 0; i < kBlockRecords; ++i) {
+      const uint8_t* rec = block.data() + i * length;
+      if (emptyRecordByte(rec[0])) return 0;
+      if (std::equal(k.begin(), k.end(), rec + kp.offset)) return first + static_cast<int32_t>(i);
+    }
+  }
+}
+
+int32_t findRecordByKey(Context& ctx, const TableSlot& slot, int32_t r, const std::string& key) {
+  if (r >= 1) {
+    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+    if (!emptyRecordByte(rec[0]) &&
+        slot.field(rec, slot.def.keyField) == padTo(key, static_cast<size_t>(slot.keyWidth())))
+      return r;
+  }
+  return findKey(ctx, slot, key);
+}
+
+bool fileNameFieldsPlain(const TableSlot& slot, const std::vector<uint8_t>& record) {
+  for (int h : slot.def.fileNameFields) {
+    const std::string name = trimBlanks(slot.field(record, h));
+    if (!name.empty() && !isPlainFileName(name)) return false;
+  }
+  return true;
+}
+
 int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& oldKey,
-                     const std::vector<uint8_t>& record) {
-  TableLockScope lock(ctx, slot);
-  r = relocate(ctx, slot, r, oldKey);
-  if (r == 0) return insertUnlocked(ctx, slot, record);  // another workstation removed it meanwhile
+                     const std::vector<uint8_t>& record, SaveRefusal* refused) {
+  if (refused) *refused = SaveRefusal::kNone;
+  TableLockScope save(ctx, slot);
+  r = findRecordByKey(ctx, slot, r, oldKey);
+  if (r == 0) return refuse(SaveRefusal::kRecordGone, refused);  // another workstation removed it
+  if (SaveRefusal why = checkForSave(ctx, slot, record, &oldKey); why != SaveRefusal::kNone)
+    return refuse(why, refused);
   if (slot.def.options.find('S') != std::string::npos || sortPlace(ctx, slot, record) == r) {
+    protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, r), slot.def.recordLength);
     writeRecord(ctx, slot, r, record);
+    saveStep(ctx, slot);
     if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
     return r;
   }
@@ -440,14 +563,25 @@ int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string
   return insertUnlocked(ctx, slot, record);
 }
 
-int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
-  TableLockScope lock(ctx, slot);
+int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record,
+                     SaveRefusal* refused) {
+  if (refused) *refused = SaveRefusal::kNone;
+  TableLockScope save(ctx, slot);
+  if (SaveRefusal why = checkForSave(ctx, slot, record, nullptr); why != SaveRefusal::kNone)
+    return refuse(why, refused);
   return insertUnlocked(ctx, slot, record);
 }
 
 void removeRecord(Context& ctx, TableSlot& slot, int32_t r) {
-  TableLockScope lock(ctx, slot);
+  TableLockScope save(ctx, slot);
   removeUnlocked(ctx, slot, r);
+}
+
+int32_t removeRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& key) {
+  TableLockScope save(ctx, slot);
+  r = findRecordByKey(ctx, slot, r, key);
+  if (r != 0) removeUnlocked(ctx, slot, r);
+  return r;
 }
 
 void installFormLookups(Context& ctx, TableSlots& slots) {
@@ -468,7 +602,7 @@ void installFormLookups(Context& ctx, TableSlots& slots) {
     const std::string key = padTo(text, static_cast<size_t>(s->keyWidth()));
     // An indexed table finds the record through its key list first.
     int32_t first = s->def.indexed && !s->keyList.empty() ? INDEXFIND(c, *s, key) : 0;
-    int32_t r = first > 0 ? first : scanForKey(c, *s, key, 1);
+    int32_t r = first > 0 ? first : findKey(c, *s, key);
     if (r == 0) return answer;
     std::vector<uint8_t> rec = readRecord(c, *s, r);
     answer.status = 1;
@@ -485,23 +619,40 @@ void installFormLookups(Context& ctx, TableSlots& slots) {
 }
 
 bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current) {
-  return addOrRevise(ctx, slot, current, false);
+  return addOrRevise(ctx, slot, current, nullptr);
+}
+
+bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::string& key) {
+  return addOrRevise(ctx, slot, current, &key);
 }
 
 bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current) {
-  return addOrRevise(ctx, slot, current, true);
+  std::vector<uint8_t> rec = readRecord(ctx, slot, current);
+  const std::string key = emptyRecordByte(rec[0]) ? std::string() : slot.field(rec, slot.def.keyField);
+  return tableEditRevise(ctx, slot, current, key);
 }
 
 bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current) {
-  const TableDef& d = slot.def;
   std::vector<uint8_t> rec = readRecord(ctx, slot, current);
-  if (emptyRecordByte(rec[0])) {
-    errorBeep(ctx);
+  const std::string key = emptyRecordByte(rec[0]) ? std::string() : slot.field(rec, slot.def.keyField);
+  return tableEditDelete(ctx, slot, current, key);
+}
+
+bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current, const std::string& key) {
+  const TableDef& d = slot.def;
+  if (key.empty()) {
+    errorBeep(ctx);  // a blank line: nothing to delete
     return false;
   }
   SavedCells row24(ctx.screen, 24, 1, 24, kScreenCols);
-  const std::string sortText = slot.field(rec, d.sortField);
-  const std::string key = slot.field(rec, d.keyField);
+  const int32_t found = findRecordByKey(ctx, slot, current, key);
+  if (found == 0) {
+    sayRecordGone(ctx, slot, key);
+    row24.restore(ctx.screen);
+    return false;
+  }
+  current = found;
+  const std::string sortText = slot.field(readRecord(ctx, slot, current), d.sortField);
   const std::string question = "Delete " + sortText + " from Table (Y/N)?";
   writeRow(ctx, 24, question, 10);
   int answer = 0;
@@ -523,12 +674,12 @@ bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current) {
     int32_t r = current;
     if (slot.hooks.deleteHook) slot.hooks.deleteHook(ctx, slot, r);
     if (r != 0) {
-      TableLockScope lock(ctx, slot);
-      r = relocate(ctx, slot, r, key);
+      r = removeRecord(ctx, slot, r, key);
       if (r != 0) {
-        removeUnlocked(ctx, slot, r);
         current = std::max<int32_t>(1, std::min(r, tableCount(ctx, slot)));
         changed = true;
+      } else {
+        sayRecordGone(ctx, slot, key);
       }
     }
   }

@@ -30,28 +30,61 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current);
 // choosing. current is the record the window starts on and ends on.
 std::string TABLEWIN(Context& ctx, TableSlot& slot, int32_t& current);
 
-// The editor's three actions on the current record (3 add, 4 delete, 5
-// revise); current becomes the written record. Answers true when the table
-// was changed.
+// The editor's three actions (3 add, 4 delete, 5 revise); current becomes
+// the written record. Delete and revise act on the record whose key field is
+// key (the pick list's highlighted record, looked for at current first and
+// then by its key, since another workstation may have moved it); when it is
+// no longer in the table they say so on row 24 and change nothing. Without a
+// key they act on the record at current. Answers true when the table was
+// changed.
 bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current);
 bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current);
+bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::string& key);
 bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current);
+bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current, const std::string& key);
 
-// The write step of an add: finds the record's place by its sort field,
-// opens a gap there, writes it and runs the after-write hook (mode 3), all
-// under the table's write lock. Answers the record's number.
-int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record);
-// The write step of a revision of the record listed at r whose key field was
-// oldKey (looked for by that key when another workstation moved it): written
-// in place when it keeps its place in the sort order (always with the "S"
-// option), else removed and added at its new place; runs the after-delete
-// and after-write hooks (mode 5 in place, 3 when added), under the write
-// lock. Answers the record's number.
+// Why a write step wrote nothing.
+enum class SaveRefusal {
+  kNone,
+  kKeyExists,    // another record holds the key (added by another workstation since it was checked)
+  kRecordGone,   // the record to revise or delete is no longer in the table
+  kNotFileName,  // a field that becomes a file name holds more than one plain name
+};
+
+// The write steps. Each runs as one save under the table's write lock, with
+// its undo journal and the ending signals held (TableLockScope), and checks
+// there, against the file as it is now, what was checked when the fields
+// were entered: a new key must not be in the table, and the fields that
+// become file names must be plain names. A refused step writes nothing,
+// answers 0 and says why in refused (when given).
+//
+// An add: finds the record's place by its sort field, opens a gap there,
+// writes it and runs the after-write hook (mode 3). Answers its number.
+int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record,
+                     SaveRefusal* refused = nullptr);
+// A revision of the record listed at r whose key field was oldKey (looked
+// for by that key when another workstation moved it): written in place when
+// it keeps its place in the sort order (always with the "S" option), else
+// removed and added at its new place; runs the after-delete and after-write
+// hooks (mode 5 in place, 3 when added). Answers the record's number.
 int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& oldKey,
-                     const std::vector<uint8_t>& record);
-// Removes record r (moving the records after it down) and runs the
-// after-delete hook, under the write lock.
+                     const std::vector<uint8_t>& record, SaveRefusal* refused = nullptr);
+// Removes the record listed at r whose key field is key (looked for by its
+// key when moved), moving the records after it down, and runs the
+// after-delete hook. Answers the number it had, 0 when it is gone.
+int32_t removeRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& key);
+// Removes record r as the file holds it now (whatever its key).
 void removeRecord(Context& ctx, TableSlot& slot, int32_t r);
+
+// The record whose key field is key: record r when it holds it, else the
+// first one from record 1 on; 0 when none does.
+int32_t findRecordByKey(Context& ctx, const TableSlot& slot, int32_t r, const std::string& key);
+// The first record whose key field is key (padded to its width), reading the
+// data file up to its first empty record; 0 when none.
+int32_t findKey(Context& ctx, const TableSlot& slot, const std::string& key);
+// True when every field of the record that becomes a file name is blank or
+// one plain file name (trimmed).
+bool fileNameFieldsPlain(const TableSlot& slot, const std::vector<uint8_t>& record);
 
 // Lets the type-7 fields of forms look codes up in the open tables: the first
 // decimal digit of the field's type code is the slot number. The field's text

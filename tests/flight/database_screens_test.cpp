@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "tables/airports.h"
 #include "tables/table.h"
 #include "tables/table_def.h"
+#include "tables/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"
@@ -61,6 +64,51 @@ std::string aircraftRecord(const std::string& reg, const std::string& type, cons
 std::string airportRecord(const std::string& code, const std::string& city) {
   return pad(code, 4) + pad(city, 24) + "N 3950.1W 8852.1  500 8000  5  2E" + std::string(19, ' ');
 }
+
+// The snapshot console that can also let another workstation act just
+// before the key of a given number (0-based, in the order read) is read.
+class InterleavingConsole : public SnapshotConsole {
+ public:
+  std::map<size_t, std::function<void()>> beforeKey;
+  size_t keysRead() const { return keysRead_; }
+  KeyWord pollKey() override {
+    if (pendingKeys() > 0) {
+      auto it = beforeKey.find(keysRead_);
+      if (it != beforeKey.end()) {
+        std::function<void()> action = std::move(it->second);
+        beforeKey.erase(it);
+        action();
+      }
+    }
+    KeyWord k = SnapshotConsole::pollKey();
+    if (k != 0) ++keysRead_;
+    return k;
+  }
+
+ private:
+  size_t keysRead_ = 0;
+};
+
+// Another workstation on the same folder, changing a table through the
+// table editor's write steps.
+struct OtherWorkstation {
+  HeadlessConsole console;
+  FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
+  Context ctx{console, clock};
+  TableSlot slot;
+  explicit OtherWorkstation(bool airports) {
+    if (airports) {
+      installAirportHooks(slot);
+      APOPEN(ctx, slot, 1, 2);
+    } else {
+      ACOPEN(ctx, slot, 9);
+    }
+  }
+  ~OtherWorkstation() { ctx.files.closeAll(); }
+  void add(const std::string& bytes) {
+    ASSERT_NE(insertRecord(ctx, slot, std::vector<uint8_t>(bytes.begin(), bytes.end())), 0);
+  }
+};
 
 class DatabaseScreensTest : public testing::Test {
  protected:
@@ -131,7 +179,7 @@ class DatabaseScreensTest : public testing::Test {
   }
 
   std::optional<TestFolder> folder_;
-  SnapshotConsole console;
+  InterleavingConsole console;
   FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
   Context ctx{console, clock};
   FlightProgram program;
@@ -338,6 +386,118 @@ TEST_F(DatabaseScreensTest, CancelledAirportFormWritesNothing) {
   const std::string before = readFile("AIRPORTS.DAT");
   runAirports(join({{fkey(3)}, text("KDEN"), {kEnter}, text("DENVER"), {fkey(10), fkey(10)}}));
   EXPECT_EQ(readFile("AIRPORTS.DAT"), before);
+}
+
+TEST_F(DatabaseScreensTest, AircraftFormRefusesARegistrationAlreadyThere) {
+  // F3 with N401TV is refused at the field (and blanked); N77TV is taken.
+  // Revising N401TV without changing its registration is not refused.
+  runAircraft(join({{fkey(3)},
+                    text("N401TV"),
+                    {kEnter, 'x'},
+                    text("N77TV"),
+                    {kEnter, fkey(1)},
+                    {fkey(5), kEnter, fkey(1), fkey(10)}}));
+  const std::string msgs = console.messages();
+  const std::string refusal = "This Registration Already Exists.  Press a key and enter Another.";
+  ASSERT_NE(msgs.find(refusal), std::string::npos);
+  EXPECT_EQ(msgs.find(refusal), msgs.rfind(refusal)) << "shown once, for the add only";
+  EXPECT_EQ(keys("AIRCRAFT.DAT", 200, 8),
+            (std::vector<std::string>{"N401TV  ", "N5TV    ", "N77TV   ", "N91TV   "}));
+}
+
+TEST_F(DatabaseScreensTest, FieldsThatBecomeFileNamesTakeOnlyPlainNames) {
+  const char* reg = "A Registration May Not Hold / \\ or ..  Press a key and enter Another.";
+  const char* perf = "A Performance Code May Not Hold / \\ or ..  Press a key and enter Another.";
+  // The performance code is reached after a registration and a type.
+  const std::vector<KeyWord> toCode = join({text("N8TV"), {kEnter}, text("T"), {kEnter}});
+  struct Case {
+    bool code;
+    const char* typed;
+  };
+  for (const Case& c : {Case{false, "../X"}, Case{false, "A/B"}, Case{false, "A\\B"}, Case{false, ".."},
+                        Case{true, "../../X"}, Case{true, "..\\SYS"}}) {
+    SCOPED_TRACE(c.typed);
+    console.seen.clear();
+    const std::string before = readFile("AIRCRAFT.DAT");
+    runAircraft(join({{fkey(3)},
+                      c.code ? toCode : std::vector<KeyWord>{},
+                      text(c.typed),
+                      {kEnter, 'x', fkey(10), fkey(10)}}));
+    EXPECT_NE(console.messages().find(c.code ? perf : reg), std::string::npos);
+    EXPECT_EQ(readFile("AIRCRAFT.DAT"), before);
+  }
+  // A record that already holds such a name (written by an older tool) is
+  // not saved again until the name is put right.
+  std::ofstream("AIRCRAFT.DAT", std::ios::binary | std::ios::app)
+      << aircraftRecord("N9TV", "TF-9", "../../X", " 2");
+  console.seen.clear();
+  const std::string before = readFile("AIRCRAFT.DAT");
+  runAircraft({kEndKey, fkey(5), fkey(1), 'x', fkey(10), fkey(10)});
+  EXPECT_NE(console.messages().find(perf), std::string::npos);
+  EXPECT_EQ(readFile("AIRCRAFT.DAT"), before);
+}
+
+// Another workstation adds ABERDEEN while KBOS (BOSTON) is highlighted: the
+// records move up one, ATLANTA now sits where BOSTON was listed. F4 and F5
+// still act on BOSTON; once it is gone they say so.
+TEST_F(DatabaseScreensTest, AirportDeleteAndReviseActOnTheHighlightedAirport) {
+  OtherWorkstation other(true);
+  console.beforeKey[console.keysRead() + 1] = [&] { other.add(airportRecord("KABR", "ABERDEEN")); };
+  runAirports({kDown, fkey(4), 'Y', fkey(10)});
+  EXPECT_NE(console.messages().find("Delete BOSTON"), std::string::npos);
+  EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4), (std::vector<std::string>{"KABR", "KATL", "KORD", "KSMF", "KSEA"}));
+  // The form area shows the airport highlighted after the delete, not BOSTON.
+  EXPECT_EQ(cols(console.seen.back(), 2, 59, 62), "KORD");
+
+  // F5 on ATLANTA (listed second now) while another adds ALBANY in front:
+  // the form opens ATLANTA, whose city becomes ATLANTA HARTSFIELD.
+  console.beforeKey[console.keysRead() + 1] = [&] { other.add(airportRecord("KALB", "ALBANY")); };
+  runAirports(join({{kDown, fkey(5), kEnter}, text("ATLANTA HARTSFIELD"), {kEnter, fkey(1), fkey(10)}}));
+  EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4),
+            (std::vector<std::string>{"KABR", "KALB", "KATL", "KORD", "KSMF", "KSEA"}));
+  EXPECT_EQ(record("AIRPORTS.DAT", 3, 80).substr(0, 22), "KATLATLANTA HARTSFIELD");
+  EXPECT_EQ(record("AIRPORTS.DAT", 2, 80).substr(0, 10), "KALBALBANY");
+  EXPECT_EQ(indexCodes(), keys("AIRPORTS.DAT", 80, 4));
+
+  // The other workstation removes CHICAGO while it is highlighted (F4),
+  // then SACRAMENTO, which the list shows in its place afterwards (F5).
+  console.seen.clear();
+  const size_t at = console.keysRead();
+  console.beforeKey[at + 3] = [&] { ASSERT_NE(removeRecord(other.ctx, other.slot, 4, "KORD"), 0); };
+  console.beforeKey[at + 5] = [&] { ASSERT_NE(removeRecord(other.ctx, other.slot, 4, "KSMF"), 0); };
+  runAirports({kDown, kDown, kDown, fkey(4), 'x', fkey(5), 'x', fkey(10)});
+  const std::string msgs = console.messages();
+  EXPECT_NE(msgs.find("This AIRPORT CODE No Longer Exists: KORD.  Press a key."), std::string::npos);
+  EXPECT_NE(msgs.find("This AIRPORT CODE No Longer Exists: KSMF.  Press a key."), std::string::npos);
+  EXPECT_EQ(msgs.find("Delete SACRAMENTO"), std::string::npos);
+  EXPECT_EQ(msgs.find("F1=Save"), std::string::npos) << "no form for a record that is gone";
+  EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4), (std::vector<std::string>{"KABR", "KALB", "KATL", "KSEA"}));
+}
+
+TEST_F(DatabaseScreensTest, AircraftDeleteActsOnTheHighlightedAircraft) {
+  OtherWorkstation other(false);
+  // N5TV highlighted; another workstation adds N1AA in front.
+  console.beforeKey[console.keysRead() + 1] = [&] { other.add(aircraftRecord("N1AA", "TF-1", "", " 1")); };
+  runAircraft({kDown, fkey(4), 'Y', fkey(10)});
+  EXPECT_NE(console.messages().find("Delete N5TV"), std::string::npos);
+  EXPECT_EQ(keys("AIRCRAFT.DAT", 200, 8), (std::vector<std::string>{"N1AA    ", "N401TV  ", "N91TV   "}));
+}
+
+// The code was checked when its field was left; before F1 another
+// workstation stores the same code. The save refuses it with the field
+// check's message and the form stays open.
+TEST_F(DatabaseScreensTest, AirportCodeStoredMeanwhileIsRefusedAtTheSave) {
+  OtherWorkstation other(true);
+  std::vector<KeyWord> k = join({{fkey(3)}, text("KDEN"), {kEnter}, text("DENVER"), {kEnter}});
+  console.beforeKey[console.keysRead() + k.size()] = [&] {
+    other.add(airportRecord("KDEN", "DENVER OTHER"));
+  };
+  runAirports(join({k, {fkey(1), 'x', fkey(10), fkey(10)}}));
+  EXPECT_NE(console.messages().find("This AIRPORT CODE Already Exists.  Press a key and enter Another."),
+            std::string::npos);
+  const std::vector<std::string> codes = keys("AIRPORTS.DAT", 80, 4);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "KDEN"), 1);
+  EXPECT_EQ(indexCodes(), codes);
 }
 
 TEST_F(DatabaseScreensTest, InstalledInTheProgramsRoutines) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,15 +41,31 @@ struct RecordingConsole : HeadlessConsole {
     std::string rows = line(24) + "\n" + line(25) + "\n";
     if (!messages.ends_with(rows)) messages += rows;
   }
+  // Actions run just before the key of that number (0-based, in the order
+  // the keys are read) is read: another workstation changing the table while
+  // this one waits for its user.
+  std::map<size_t, std::function<void()>> beforeKey;
+  size_t keysRead() const { return keysRead_; }
   // A test that runs out of keys fails instead of waiting for ever.
   KeyWord pollKey() override {
+    if (pendingKeys() > 0) {
+      auto it = beforeKey.find(keysRead_);
+      if (it != beforeKey.end()) {
+        std::function<void()> action = std::move(it->second);
+        beforeKey.erase(it);
+        action();
+      }
+    }
     if (pendingKeys() == 0 && ++idlePolls_ > 1000)
       throw std::runtime_error("waiting for a key nobody presses");
-    return HeadlessConsole::pollKey();
+    KeyWord k = HeadlessConsole::pollKey();
+    if (k != 0) ++keysRead_;
+    return k;
   }
 
  private:
   int idlePolls_ = 0;
+  size_t keysRead_ = 0;
 };
 
 struct TableFixture : ::testing::Test {

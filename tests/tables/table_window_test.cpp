@@ -508,3 +508,51 @@ TEST_F(TableWindowTest, FormLookupFieldUsesTheTableInItsSlot) {
 
 }  // namespace
 }  // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+// An aircraft's registration names its log file: the editor (here the crew
+// program's, which asks for registration and type) takes only a plain name
+// there, and the write step refuses a record that holds another.
+TEST_F(TableWindowTest, FileNameFieldTakesOnlyAPlainName) {
+  writeFile("AIRCRAFT.DAT", "");
+  TableSlots slots(true);
+  openCrewTable(ctx, slots, table_no::kAircraft, 4, 1, 5);
+  TableSlot& ac = slots[1];
+  int32_t current = 1;
+  console.pushText("../X");
+  console.pushKey(kEnterKey);  // refused: the same field again
+  console.pushKey(kEscKey);
+  console.pushText("N1TV");
+  console.pushKey(kEnterKey);
+  console.pushText("TF-1");
+  console.pushKey(kEnterKey);
+  EXPECT_TRUE(tableEditAdd(ctx, ac, current));
+  EXPECT_NE(console.messages.find("Invalid File Name Entry\n"), std::string::npos);
+  EXPECT_EQ(readFile("AIRCRAFT.DAT").substr(0, 12), "N1TV    TF-1");
+
+  std::vector<uint8_t> rec(200, ' ');
+  ac.setField(rec, 1, "N2TV");
+  ac.setField(rec, 3, "..\\X");  // the performance code
+  SaveRefusal why = SaveRefusal::kNone;
+  EXPECT_EQ(insertRecord(ctx, ac, rec, &why), 0);
+  EXPECT_EQ(why, SaveRefusal::kNotFileName);
+  EXPECT_EQ(readFile("AIRCRAFT.DAT").size(), 200u);
+
+  // A record that holds such a name in a field the editor does not ask for
+  // (written by an older tool) is not saved again, and the editor says why.
+  std::string old = readFile("AIRCRAFT.DAT");
+  old.replace(23, 8, "../X    ");
+  writeFile("AIRCRAFT.DAT", old);
+  for (int i = 0; i < 2; ++i) console.pushKey(kEnterKey);
+  console.pushText("x");
+  current = 1;
+  EXPECT_FALSE(tableEditRevise(ctx, ac, current));
+  EXPECT_NE(console.messages.find("This Record Names a File Outside the Data Folder.  Hit a key."),
+            std::string::npos);
+  EXPECT_EQ(readFile("AIRCRAFT.DAT"), old);
+}
+
+}  // namespace
+}  // namespace tavo::test

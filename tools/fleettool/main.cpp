@@ -10,14 +10,25 @@
 // A file that is already there (in any letter case) is written over only
 // with --replace as the last argument, so that records added in the
 // programs are not lost by mistake.
+//
+// An aircraft's registration names its log file and its performance code its
+// performance data file, so both must be one plain name inside the data
+// folder: a source with "/", "\", ".." or a control character there is
+// refused and nothing is written. (Crewmember IDs and the aircraft of the
+// logs are held to letters and digits by their record layouts already.)
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fleet_records.h"
+#include "platform/dos_path.h"
+#include "tables/aircraft.h"
+#include "tables/table_def.h"
 
 namespace {
 
@@ -38,6 +49,37 @@ std::filesystem::path existing(const std::filesystem::path& path, bool& found) {
     }
   found = false;
   return path;
+}
+
+// The trimmed text of bytes [offset, offset + width) of each record of a
+// table file, up to its first empty record.
+std::vector<std::string> recordFields(const std::string& bytes, size_t length, size_t offset, size_t width) {
+  std::vector<std::string> out;
+  for (size_t r = 0; r + length <= bytes.size(); r += length) {
+    if (bytes[r] == 0 || bytes[r] == 26) break;
+    std::string f = bytes.substr(r + offset, width);
+    f.erase(f.find_last_not_of(' ') + 1);
+    f.erase(0, std::min(f.size(), f.find_first_not_of(' ')));
+    out.push_back(f);
+  }
+  return out;
+}
+
+// The first field of the list that is not blank and not a plain file name;
+// empty when all are.
+std::string notPlain(const std::vector<std::string>& names) {
+  for (const std::string& n : names)
+    if (!n.empty() && !tavo::isPlainFileName(n)) return n;
+  return "";
+}
+
+// Refuses a source whose file-name fields would reach outside the folder.
+bool plainNames(const std::string& source, const std::string& what, const std::vector<std::string>& names) {
+  const std::string bad = notPlain(names);
+  if (bad.empty()) return true;
+  std::cerr << "fleettool: " << source << ": " << what << " \"" << bad
+            << "\" becomes a file name and may not hold /, \\, .. or control characters\n";
+  return false;
 }
 
 bool writeFile(const std::string& name, const std::string& bytes) {
@@ -132,6 +174,18 @@ int main(int argc, char** argv) {
   if (bytes.empty()) {
     std::cerr << "fleettool: " << argv[2] << ": " << error << "\n";
     return 1;
+  }
+  if (cmd == "aircraft") {
+    const tavo::TableDef def = tavo::flightAircraftDef();
+    const std::vector<tavo::FieldPlace> places = tavo::fieldPlaces(def);
+    auto field = [&](int h) {
+      const tavo::FieldPlace p = places[static_cast<size_t>(h - 1)];
+      return recordFields(bytes, static_cast<size_t>(def.recordLength), static_cast<size_t>(p.offset),
+                          static_cast<size_t>(p.width));
+    };
+    if (!plainNames(argv[2], "the registration", field(tavo::aircraft_field::kRegistration)) ||
+        !plainNames(argv[2], "the performance code", field(tavo::aircraft_field::kPerformance)))
+      return 1;
   }
   return writeFile(argv[3], bytes) ? 0 : 1;
 }
