@@ -509,8 +509,8 @@ KeyStrings parseTerminfoKeys(std::string_view text) {
 
 bool isKnownTerminal(std::string_view term) {
   static constexpr std::string_view kFamilies[] = {
-      "xterm", "screen", "tmux",    "rxvt", "urxvt", "Eterm", "eterm", "linux",  "putty", "konsole",
-      "gnome", "vte",    "kitty",   "alacritty", "foot", "wezterm", "st-", "iterm", "ansi", "cygwin"};
+      "xterm", "screen", "tmux",  "rxvt",      "urxvt", "Eterm",   "eterm", "linux", "putty", "konsole",
+      "gnome", "vte",    "kitty", "alacritty", "foot",  "wezterm", "st-",   "iterm", "ansi",  "cygwin"};
   for (std::string_view f : kFamilies)
     if (term.substr(0, f.size()) == f) return true;
   return term == "st";

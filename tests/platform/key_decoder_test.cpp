@@ -345,7 +345,8 @@ TEST(KeyDecoder, RandomBytesInsideAPasteAreTypedCharactersOnly) {
     const int n = len(rng) * 8;
     for (int i = 0; i < n; ++i) {
       const int p = pick(rng);
-      content += p < 4 ? kSequenceBytes[byte(rng) % (sizeof kSequenceBytes - 1)] : static_cast<char>(byte(rng));
+      content +=
+          p < 4 ? kSequenceBytes[byte(rng) % (sizeof kSequenceBytes - 1)] : static_cast<char>(byte(rng));
     }
     if (content.find("\x1B[201~") != std::string::npos) continue;
     const std::string pasted = "\x1B[200~" + content + "\x1B[201~";
@@ -372,7 +373,8 @@ TEST(KeyDecoder, RandomBytesInsideAPasteAreTypedCharactersOnly) {
     }
     while (KeyWord k = d.next(t + 10000)) keys.push_back(k);
     for (KeyWord k : keys) {
-      ASSERT_NE(k & 0xFF, 0) << "key word " << std::hex << k << " from the paste " << testing::PrintToString(pasted);
+      ASSERT_NE(k & 0xFF, 0) << "key word " << std::hex << k << " from the paste "
+                             << testing::PrintToString(pasted);
     }
     EXPECT_EQ(keys, whole) << testing::PrintToString(pasted);
     d.feed("\x1BOP", t + 10000);
