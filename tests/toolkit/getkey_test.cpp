@@ -13,6 +13,7 @@
 #include "platform/headless_console.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
+#include "toolkit/field_editor.h"
 #include "toolkit/memory_status.h"
 #include "toolkit/timed_console.h"
 
@@ -343,6 +344,28 @@ TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
   EXPECT_EQ(cursorRows[1], 4);
   EXPECT_EQ(hintAttrs[1].first, r.ctx.colours.attr(10));
   EXPECT_EQ(hintAttrs[1].second, r.ctx.colours.attr(3));
+}
+
+// Alt-S in a form field runs the command and gives the field back: GETKEY
+// answers 0 for it, which is no character the field could refuse, so no
+// beep, and the typing goes on where it was.
+TEST_F(KeyLayerTest, AltSInAFieldNeitherBeepsNorTypes) {
+  Run r;
+  int ran = 0;
+  r.ctx.keys.runCommand = [&](Context&, const std::string&, bool) { return ++ran, false; };
+  r.console.pushKeys({kA, kAltS});
+  r.console.pushText("ls");
+  r.console.pushKeys({kEnter, kZ, kB, kAltS, kEnter, kC, kEnter});  // z answers the prompt; an empty command
+  FieldEditRequest field;
+  field.row = 5;
+  field.col = 10;
+  field.length = 6;
+  field.type = 2.1f;
+  std::string value(6, ' ');
+  EXPECT_EQ(FIELDEDIT(r.ctx, r.ctx.fields.style, field, value), edit_end::kEnter);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(value, "abc   ");
+  EXPECT_EQ(r.console.beeps(), 0);
 }
 
 TEST_F(KeyLayerTest, DosCommandTakesPartInRecordingAndPlayback) {
