@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "common/work_buffer.h"
 #include "services_fixture.h"
 #include "temp_dir.h"
@@ -38,6 +40,21 @@ TEST(OpenFile, LongNameIsShortenedInTheCallersVariable) {
   s.files.print(2, "x");
   s.files.close(2);
   EXPECT_EQ(readFile("LONGFILE.DAT"), "x\r\n");
+}
+
+// A name with a "/" is a path of this system: shortening it would name
+// another file ("/etc/passwd" became "/etc/pas").
+TEST(OpenFile, PathWithASlashIsNotShortened) {
+  TempDir dir;
+  Services s;
+  std::filesystem::create_directories("sub");
+  std::string name = "sub/LONGFILENAME.DAT", status;
+  OPENFILE(s.oc, "O", 2, name, 0, 0, status);
+  EXPECT_EQ(name, "sub/LONGFILENAME.DAT");
+  s.files.print(2, "x");
+  s.files.close(2);
+  EXPECT_EQ(readFile("sub/LONGFILENAME.DAT"), "x\r\n");
+  EXPECT_FALSE(std::filesystem::exists("sub/LONG.DAT"));
 }
 
 TEST(OpenFile, MustExistAsksAndNEndsTheProgramRemovingTheCheckFile) {
