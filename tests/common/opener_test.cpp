@@ -1,6 +1,7 @@
 #include "common/opener.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -277,6 +278,24 @@ TEST(OpenFile, PathErrorsGiveTheConfigurationAdvice) {
                     (crew ? "20" : "255") + "\n");
     }
   }
+}
+
+// COMPANY made a FIFO: the open's own question, not the fatal-error screen,
+// and no wait for a writer.
+TEST(OpenFile, FifoUnderADataFileNameIsAnInvalidPath) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("COMPANY", 0600), 0);
+  Services s;
+  s.keys("YN");  // a retry finds the same FIFO
+  std::string name = "COMPANY", status;
+  try {
+    OPENFILE(s.oc, "R", 1, name, 80, 4, status);
+    ADD_FAILURE() << "opened a FIFO";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.farewell.rfind("Check your CONFIG.SYS file.", 0), 0u) << end.farewell;
+  }
+  EXPECT_EQ(s.io.keysRead, 2);
+  EXPECT_EQ(s.row(1).find("ERROR   ERROR"), std::string::npos);
 }
 
 TEST(OpenFile, OtherErrorsEndInTheFatalErrorScreen) {
