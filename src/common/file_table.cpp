@@ -28,6 +28,7 @@ int errorForErrno(int err) {
     case EROFS:
     case EISDIR:
     case EBADF:
+    case ELOOP:
       return kPathFileAccess;
     case EWOULDBLOCK:
       return kPermissionDenied;
@@ -73,6 +74,7 @@ int dosErrorCode(int err) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:
       return 5;
     case EBADF:
       return 6;
@@ -306,7 +308,9 @@ void FileTable::open(int number, std::string_view name, FileMode mode, int recor
 
   e->path = resolveDosName(name);
   if (e->path.empty()) throw FileError(file_error::kBadFileName, 0, e->name, number);
-  int flags = O_CLOEXEC;
+  // O_NONBLOCK so that a FIFO or a device under the name cannot hold the
+  // open for ever; only regular files are taken (below).
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case FileMode::Random:
     case FileMode::Binary:
@@ -324,11 +328,14 @@ void FileTable::open(int number, std::string_view name, FileMode mode, int recor
   // A record file the user may only read is opened for reading, as the
   // system's random opens fall back to read access; writing to it then fails.
   if (fd < 0 && (errno == EACCES || errno == EROFS) && (mode == FileMode::Random || mode == FileMode::Binary))
-    fd = ::open(e->path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(e->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     int err = errno;
     // Path not found when the folder part does not exist.
     int code = errorForErrno(err);
+    // A FIFO without a reader, a socket: not a file the programs can use.
+    struct stat there;
+    if (::stat(e->path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) code = file_error::kPathFileAccess;
     if (err == ENOENT) {
       size_t slash = e->path.rfind('/');
       if (slash != std::string::npos && slash > 0) {
@@ -339,11 +346,17 @@ void FileTable::open(int number, std::string_view name, FileMode mode, int recor
     throw FileError(code, err, e->name, number);
   }
   e->fd = fd;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // A folder, a FIFO or a device under a data file's name is no file the
+  // programs can read or write: refused as an invalid path, which the
+  // opener reports with its retry question (a FIFO would otherwise block a
+  // read for ever or fail it as a device error).
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
     ::close(fd);
-    throw FileError(file_error::kPathFileAccess, EISDIR, e->name, number);
+    throw FileError(file_error::kPathFileAccess, err, e->name, number);
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool shared = share == Share::Shared && mode != FileMode::Output && mode != FileMode::Append;
   try {
     acquireLock(*e, shared ? Share::Shared : Share::Exclusive);

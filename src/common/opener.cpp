@@ -214,8 +214,10 @@ void OPENFILE(OpenContext& oc, std::string_view modeIn, int fileNumber, std::str
   st.tens = kind / 10;
   st.noSharing = st.units != 4 && (st.units < 3 || config.networkMode.empty());
 
-  // The data always live on the fixed disk: no drive letter is added.
-  name = shortenDosName(name);
+  // The data always live on the fixed disk: no drive letter is added. The
+  // 8.3 shortening is for DOS names; a name with a "/" is a path of this
+  // system, which the shortening would turn into another file's name.
+  if (name.find('/') == std::string::npos) name = shortenDosName(name);
   st.fullName = name;
   driveStatus = "@";
 

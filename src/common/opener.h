@@ -51,7 +51,8 @@ class ProgramEnd : public std::exception {
 //   units 0-2 never shared, 3 shared in a network installation, 4 always shared;
 //   tens 0 open as asked, 1 the file must exist, 2 create anew, 3 delete only,
 //   4 ask before overwriting.
-// name is shortened in place when over-long. driveStatus gets "@", or "X"
+// name is shortened in place when over-long (a DOS name: one with a "/"
+// stays as it is). driveStatus gets "@", or "X"
 // when the user refused to overwrite (the file is then left open as a random
 // file). Throws ProgramEnd when the user gives up.
 void OPENFILE(OpenContext& oc, std::string_view mode, int fileNumber, std::string& name, int recordLength,

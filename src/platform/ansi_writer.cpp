@@ -37,18 +37,145 @@ void appendNumber(std::string& out, int n) {
   out += std::to_string(n);
 }
 
+std::string lowerCodeset(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '-' || c == '_') continue;
+    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return out;
+}
+
+// The cells that differ between Latin-1 and Latin-9 (the euro sign and the
+// letters Latin-9 put in their place).
+bool latin9Differs(char32_t cp) {
+  switch (cp) {
+    case 0xA4:
+    case 0xA6:
+    case 0xA8:
+    case 0xB4:
+    case 0xB8:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
+TextEncoding localeEncoding(const char* lcAll, const char* lcCtype, const char* lang) {
+  const char* chosen = nullptr;
+  for (const char* v : {lcAll, lcCtype, lang}) {
+    if (v != nullptr && *v != '\0') {
+      chosen = v;
+      break;
+    }
+  }
+  if (chosen == nullptr) return TextEncoding::kUtf8;
+  std::string_view name(chosen);
+  const size_t at = name.find('@');
+  const std::string_view modifier = at == std::string_view::npos ? std::string_view() : name.substr(at + 1);
+  name = name.substr(0, at);
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    if (name == "C" || name == "POSIX") return TextEncoding::kAscii;
+    return modifier == "euro" ? TextEncoding::kLatin9 : TextEncoding::kLatin1;
+  }
+  const std::string codeset = lowerCodeset(name.substr(dot + 1));
+  if (codeset == "utf8") return TextEncoding::kUtf8;
+  if (codeset == "iso88591" || codeset == "latin1") return TextEncoding::kLatin1;
+  if (codeset == "iso885915" || codeset == "latin9") return TextEncoding::kLatin9;
+  return TextEncoding::kAscii;
+}
+
+bool termNeedsDecLineDrawing(std::string_view term) {
+  // vt100 ... vt520 and their variants ("vt220-8bit"); the VT52 has no such set.
+  auto digit = [&](size_t i) { return i < term.size() && term[i] >= '0' && term[i] <= '9'; };
+  return term.substr(0, 2) == "vt" && digit(2) && term[2] >= '1' && term[2] <= '5' && digit(3) && digit(4);
+}
+
 std::string AnsiWriter::enterSequence() {
-  return "\x1B[?1049h\x1B[?7l\x1B[?2004h";
+  // xterm sends Alt + key as an 8-bit character unless asked for the ESC
+  // prefix (its metaSendsEscape): its setting is saved first and put back
+  // on leaving. Other terminals ignore both.
+  return "\x1B[?1049h\x1B[?7l\x1B[?2004h\x1B[?1036s\x1B[?1036h";
 }
 
 std::string AnsiWriter::leaveSequence() const {
   std::string s = "\x1B[0m\x1B[?25h";
+  if (options_.decLineDrawing) s += "\x1B(B";
   if (options_.cursorShapes == CursorShapes::kDecscusr) s += "\x1B[0 q";
   if (options_.cursorShapes == CursorShapes::kLinux) s += "\x1B[?0c";
+  // Off, then the saved setting where the terminal keeps one.
+  s += "\x1B[?1036l\x1B[?1036r";
   s += "\x1B[?2004l\x1B[?7h\x1B[?1049l";
   return s;
+}
+
+void AnsiWriter::appendGlyph(uint8_t ch, bool& graphics, std::string& out) const {
+  if (options_.decLineDrawing) {
+    if (char g = decGraphicsFor(ch)) {
+      if (!graphics) out += "\x1B(0";
+      graphics = true;
+      out += g;
+      return;
+    }
+  }
+  std::string text;
+  if (options_.encoding == TextEncoding::kUtf8) {
+    text = cp437Utf8(ch);
+  } else {
+    const char32_t cp = cp437ToUnicode(ch);
+    const bool latin =
+        options_.encoding == TextEncoding::kLatin1 || options_.encoding == TextEncoding::kLatin9;
+    if (ch >= 0x20 && ch < 0x7F) {
+      text = static_cast<char>(ch);
+    } else if (latin && cp >= 0xA0 && cp <= 0xFF &&
+               !(options_.encoding == TextEncoding::kLatin9 && latin9Differs(cp))) {
+      text = static_cast<char>(cp);
+    } else {
+      text = asciiStandIn(ch);
+    }
+  }
+  // Back to the ordinary set before any other character (some emulators
+  // read the bytes after a UTF-8 character without the selected set).
+  if (graphics) {
+    out += "\x1B(B";
+    graphics = false;
+  }
+  out += text;
+}
+
+void AnsiWriter::endGraphics(std::string& out) {
+  if (!graphics_) return;
+  out += "\x1B(B";
+  graphics_ = false;
+}
+
+std::string AnsiWriter::paintOnNormalScreen(const TextScreen& screen) const {
+  AnsiWriter w(options_);
+  std::string out = "\x1B[0m\x1B[H\x1B[2J";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    int last = 0;
+    for (int col = kScreenCols; col >= 1 && last == 0; --col) {
+      const uint8_t ch = screen.at(row, col).ch;
+      if (ch != ' ' && ch != 0 && ch != 0xFF) last = col;
+    }
+    for (int col = 1; col <= last; ++col) {
+      w.moveTo(row, col, out);
+      w.putCell(screen.at(row, col), out);
+    }
+  }
+  w.endGraphics(out);
+  out += "\x1B[0m\x1B[";
+  appendNumber(out, std::clamp(screen.cursorRow, 1, kScreenRows));
+  out += ';';
+  appendNumber(out, std::clamp(screen.cursorCol, 1, kScreenCols));
+  out += 'H';
+  return out;
 }
 
 void AnsiWriter::flush(const TextScreen& screen, std::string& out) {
@@ -68,6 +195,7 @@ void AnsiWriter::flush(const TextScreen& screen, std::string& out) {
       putCell(cell, out);
     }
   }
+  endGraphics(out);
   shown_ = screen;
   valid_ = true;
 
@@ -90,14 +218,16 @@ void AnsiWriter::moveTo(int row, int col, std::string& out) {
     const int gap = col - curCol_;
     std::string again;
     bool samePen = pen_.known;
+    bool graphics = graphics_;
     for (int c = curCol_; c < col && samePen; ++c) {
       const Cell& cell = shown_.at(row, c);
       samePen = cell.attr == pen_.attr;
-      again += cp437Utf8(cell.ch);
+      appendGlyph(cell.ch, graphics, again);
     }
     const size_t cuf = gap == 1 ? 3 : 3 + std::to_string(gap).size();
     if (samePen && (!options_.colour ? !monoStyle(pen_.attr).hidden : true) && again.size() <= cuf) {
       out += again;
+      graphics_ = graphics;
     } else {
       out += "\x1B[";
       if (gap > 1) appendNumber(out, gap);
@@ -123,7 +253,7 @@ void AnsiWriter::putCell(const Cell& cell, std::string& out) {
   if (!options_.colour && monoStyle(cell.attr).hidden) {
     out += ' ';
   } else {
-    out += cp437Utf8(cell.ch);
+    appendGlyph(cell.ch, graphics_, out);
   }
   // After the last column terminals differ (some wait to wrap, some stay):
   // the next cell gets an absolute move.

@@ -141,6 +141,90 @@ Utf8Decode decodeUtf8(std::string_view bytes) {
   return {Utf8Decode::kOk, cp, need};
 }
 
+char decGraphicsFor(uint8_t ch) {
+  // Box drawing 0xB3-0xDA, in code page order, as the corner or line of the
+  // single-line set that has the same arms; then the shades and blocks.
+  // clang-format off
+  static constexpr char kBox[0xDA - 0xB3 + 1] = {
+      /* B3 */ 'x', 'u', 'u', 'u', 'k', 'k', 'u', 'x', 'k', 'j', 'j', 'j', 'k',
+      /* C0 */ 'm', 'v', 'w', 't', 'q', 'n', 't', 't', 'm', 'l', 'v', 'w', 't', 'q', 'n', 'v',
+      /* D0 */ 'v', 'w', 'w', 'm', 'm', 'l', 'l', 'n', 'n', 'j', 'l',
+  };
+  // clang-format on
+  if (ch >= 0xB3 && ch <= 0xDA) return kBox[ch - 0xB3];
+  switch (ch) {
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDF:
+      return 'a';  // the checkerboard
+    case 0x04:
+      return '`';  // diamond
+    case 0xF8:
+      return 'f';  // degree
+    case 0xF1:
+      return 'g';  // plus-minus
+    case 0xF3:
+      return 'y';  // less or equal
+    case 0xF2:
+      return 'z';  // greater or equal
+    case 0xE3:
+      return '{';  // pi
+    case 0x9C:
+      return '}';  // pound
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return '~';  // centred dot
+    default:
+      return 0;
+  }
+}
+
+char asciiStandIn(uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+  // 0x80-0xA5: the accented letters and the currency signs.
+  static constexpr char kLetters[] = "CueaaaaceeeiiiAAE??ooouuyOUcLYPfaiounN";
+  if (ch >= 0x80 && ch <= 0xA5) return kLetters[ch - 0x80];
+  switch (ch) {
+    case 0x00:
+    case 0xFF:
+      return ' ';
+    case 0x10:
+    case 0x1A:
+    case 0xAF:
+      return '>';
+    case 0x11:
+    case 0x1B:
+    case 0xAE:
+      return '<';
+    case 0x18:
+    case 0x1E:
+      return '^';
+    case 0x19:
+    case 0x1F:
+      return 'v';
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return '.';
+    case 0xB3:
+    case 0xBA:
+      return '|';
+    case 0xC4:
+    case 0xCD:
+      return '-';
+    case 0xDD:
+      return '[';
+    case 0xDE:
+      return ']';
+    default:
+      return (ch >= 0xB3 && ch <= 0xDA) ? '+' : '?';
+  }
+}
+
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

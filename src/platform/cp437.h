@@ -40,6 +40,18 @@ struct Utf8Decode {
 // An empty input or a sequence cut short is kIncomplete.
 Utf8Decode decodeUtf8(std::string_view bytes);
 
+// For terminals that cannot show a character through UTF-8 (a VT100 or
+// VT220, a terminal whose locale has another character set):
+// the letter of the DEC special graphics set (selected by ESC ( 0) that draws
+// a line, corner or shade of the code page, or one of the few symbols that
+// set holds (degree, plus-minus, pi, pound, the centred dot); 0 when the set
+// has nothing for it. Double lines become single ones, which that set lacks.
+char decGraphicsFor(uint8_t ch);
+// A plain ASCII character that stands in for ch: ch itself for printable
+// ASCII, the letter without its accent, > < ^ v for arrows and pointers;
+// '?' when there is none.
+char asciiStandIn(uint8_t ch);
+
 // Converts code page 437 text to UTF-8 and back (characters missing from the
 // code page become '?').
 std::string cp437ToUtf8(std::string_view text);

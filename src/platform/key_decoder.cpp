@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -72,9 +73,9 @@ constexpr FinalKey kFinalKeys[] = {
 
 // The numbers of ESC [ n ~. Codes 1 and 4 are Home and End on the Linux
 // console and in screen/tmux, 7 and 8 on rxvt; xterm's old function keys send
-// 11-15. rxvt and the Linux console send Shift-F1..F10 as 23-34 (the PC's
-// F11 and F12 do not exist there), xterm and tmux send 23 and 24 for F11 and
-// F12 and their modified keys with a parameter instead.
+// 11-15. rxvt, Eterm, the Linux console and PuTTY send Shift-F1..F10 as 23-34
+// (F11 and F12 are Shift-F1 and Shift-F2 there), xterm and tmux send 23 and
+// 24 for F11 and F12 and their modified keys with a parameter instead.
 struct TildeKey {
   int code;
   int ext;
@@ -90,13 +91,34 @@ constexpr TildeKey kTildeKeys[] = {
 };
 
 std::optional<TildeKey> tildeKey(int code, TerminalKind kind) {
-  const bool shiftedF = kind == TerminalKind::kRxvt || kind == TerminalKind::kLinux;
+  const bool shiftedF =
+      kind == TerminalKind::kRxvt || kind == TerminalKind::kLinux || kind == TerminalKind::kPutty;
   if (code == 23) return shiftedF ? TildeKey{23, kF1, kShift} : TildeKey{23, kF11, 0};
   if (code == 24) return shiftedF ? TildeKey{24, kF2, kShift} : TildeKey{24, kF12, 0};
   for (const TildeKey& t : kTildeKeys)
     if (t.code == code) return t;
   return std::nullopt;
 }
+
+// st's editing keys while the keypad is in its normal mode (the mode this
+// system leaves it in): ECMA-48 editing functions instead of ESC [ n ~. A
+// parameter of -1 stands for none. Without this, Del would be ESC [ P, F1.
+struct StKey {
+  char final;
+  int param;
+  KeyWord key;
+};
+constexpr StKey kStKeys[] = {
+    {'P', -1, 0x5300},  // Del
+    {'h', 4, 0x5200},   // Ins
+    {'l', 4, 0x5200},   // Shift-Ins
+    {'M', -1, 0x9300},  // Ctrl-Del
+    {'L', -1, 0x9200},  // Ctrl-Ins
+    {'K', 2, 0x5300},   // Shift-Del
+    {'J', -1, 0x7500},  // Ctrl-End
+    {'K', -1, 0x4F00},  // Shift-End
+    {'J', 2, 0x4700},   // Shift-Home
+};
 
 // SS3 keys of the application keypad (ESC O p is keypad 0): typed characters.
 constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxyX";
@@ -262,6 +284,12 @@ KeyDecode decodeCsi(std::string_view bytes, TerminalKind kind, bool final, bool 
   // carry no key.
   if (seq.marker != 0) return swallow(seq.length);
 
+  if (kind == TerminalKind::kSt && seq.intermediates.empty() && seq.params.size() <= 1) {
+    const int p = seq.params.empty() ? -1 : seq.param(0, -1);
+    for (const StKey& k : kStKeys)
+      if (k.final == seq.final && k.param == p) return keyOf(k.key, seq.length);
+  }
+
   const int mods = seq.mods();
   switch (seq.final) {
     case '~': {
@@ -326,8 +354,8 @@ KeyDecode decodeCsi(std::string_view bytes, TerminalKind kind, bool final, bool 
 }
 
 // ESC O ... : the SS3 forms (application cursor keys, F1-F4, the keypad,
-// rxvt's Ctrl-arrows ESC O a ... ESC O d).
-KeyDecode decodeSs3(std::string_view bytes, bool final) {
+// rxvt's Ctrl-arrows ESC O a ... ESC O d, PuTTY's ESC O A ... ESC O D).
+KeyDecode decodeSs3(std::string_view bytes, TerminalKind kind, bool final) {
   Sequence seq;
   ParseStatus ps = parseSequence(bytes, 2, seq);
   if (ps == ParseStatus::kNeedMore) return final ? swallow(bytes.size()) : needMore();
@@ -335,6 +363,10 @@ KeyDecode decodeSs3(std::string_view bytes, bool final) {
   // The modifier may come alone (ESC O 5 P) or after a 1 (ESC O 1;5P).
   int mods = seq.mods();
   if (seq.params.size() == 1 && seq.param(0, 1) >= 2 && seq.param(0, 1) <= 16) mods = seq.param(0, 1) - 1;
+  // PuTTY sends the arrows as ESC [ A ... and, with Ctrl, switches them to
+  // their application form.
+  if (kind == TerminalKind::kPutty && seq.params.empty() && seq.final >= 'A' && seq.final <= 'D')
+    mods |= kCtrl;
   for (const FinalKey& f : kFinalKeys)
     if (f.final == seq.final) return keyOf(extWord(f.ext, mods), seq.length);
   if (seq.final >= 'a' && seq.final <= 'd') return keyOf(extWord(kUp + (seq.final - 'a'), kCtrl), seq.length);
@@ -476,9 +508,9 @@ KeyStrings parseTerminfoKeys(std::string_view text) {
 }
 
 bool isKnownTerminal(std::string_view term) {
-  static constexpr std::string_view kFamilies[] = {"xterm", "screen",  "tmux",  "rxvt",  "urxvt", "linux",
-                                                   "putty", "konsole", "gnome", "vte",   "kitty", "alacritty",
-                                                   "foot",  "wezterm", "st-",   "iterm", "ansi",  "cygwin"};
+  static constexpr std::string_view kFamilies[] = {
+      "xterm", "screen", "tmux",  "rxvt",      "urxvt", "Eterm",   "eterm", "linux", "putty", "konsole",
+      "gnome", "vte",    "kitty", "alacritty", "foot",  "wezterm", "st-",   "iterm", "ansi",  "cygwin"};
   for (std::string_view f : kFamilies)
     if (term.substr(0, f.size()) == f) return true;
   return term == "st";
@@ -487,8 +519,11 @@ bool isKnownTerminal(std::string_view term) {
 TerminalKind terminalKindFor(std::string_view term) {
   auto starts = [&](std::string_view p) { return term.substr(0, p.size()) == p; };
   if (starts("screen") || starts("tmux")) return TerminalKind::kScreen;
-  if (starts("rxvt") || starts("urxvt")) return TerminalKind::kRxvt;
+  // Eterm sends rxvt's key strings.
+  if (starts("rxvt") || starts("urxvt") || starts("Eterm") || starts("eterm")) return TerminalKind::kRxvt;
   if (starts("linux") || starts("con80x25")) return TerminalKind::kLinux;
+  if (starts("putty")) return TerminalKind::kPutty;
+  if (term == "st" || starts("st-") || starts("stterm")) return TerminalKind::kSt;
   return TerminalKind::kXterm;
 }
 
@@ -525,7 +560,7 @@ KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool 
   }
   if (b1 == 'O') {
     if (bytes.size() < 3) return final ? keyOf(altWord('O'), 2) : needMore();
-    return decodeSs3(bytes, final);
+    return decodeSs3(bytes, kind, final);
   }
   if (b1 == kEsc) {
     // ESC ESC + sequence: Alt + that key (terminals that send Alt as an ESC
@@ -555,26 +590,62 @@ KeyDecode decodeKey(std::string_view bytes, TerminalKind kind, bool final, bool 
     if (inner.status == KeyDecode::kNeedMore) return inner;
     return {inner.status, inner.length + 1, inner.key};
   }
+  // The Linux console's keymap sends Shift-Tab as ESC TAB (its Alt-Tab).
+  if (kind == TerminalKind::kLinux && b1 == '\t') return keyOf(0x0F00, 2);
   return keyOf(altWord(b1), 2);
+}
+
+std::optional<int> KeyDecoder::escDelayFromEnvironment(const char* value) {
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  int ms = 0;
+  for (const char* p = value; *p; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    ms = std::min(ms * 10 + (*p - '0'), 100000);
+  }
+  return std::min(ms, 10000);
 }
 
 void KeyDecoder::feed(std::string_view bytes, int64_t nowMs) {
   if (bytes.empty()) return;
+  // What waited for these bytes and ran out of time first is decoded as it
+  // stood (a lone ESC typed long before a letter is Esc, not Alt).
+  decodeHeld(nowMs);
+  if (inPaste_ && held_.empty() && nowMs - lastFeedMs_ >= kPasteIdleMs) inPaste_ = false;
   held_.append(bytes);
   lastFeedMs_ = nowMs;
   decodeHeld(nowMs);
 }
 
+int KeyDecoder::heldWaitMs() const {
+  if (inPaste_) return kPasteIdleMs;
+  // A lone ESC, or two, is what a person types: the Esc key after the delay.
+  if (held_ == "\x1B" || held_ == "\x1B\x1B") return escDelayMs_;
+  return std::max(escDelayMs_, kSequenceWaitMs);
+}
+
 void KeyDecoder::decodeHeld(int64_t nowMs) {
   while (!held_.empty()) {
-    const bool final = nowMs - lastFeedMs_ >= escDelayMs_;
-    KeyDecode d = decodeKey(held_, kind_, final, inPaste_, extra_.empty() ? nullptr : &extra_);
-    if (d.status == KeyDecode::kNeedMore) break;
+    const KeyStrings* extra = extra_.empty() ? nullptr : &extra_;
+    KeyDecode d = decodeKey(held_, kind_, false, inPaste_, extra);
+    if (d.status == KeyDecode::kNeedMore) {
+      if (nowMs - lastFeedMs_ < heldWaitMs()) break;
+      if (inPaste_) {
+        // The paste stopped in the middle of its closing marker (or of a
+        // character) and sent nothing more: what is held is dropped and the
+        // paste is over.
+        held_.clear();
+        inPaste_ = false;
+        break;
+      }
+      d = decodeKey(held_, kind_, true, inPaste_, extra);
+      if (d.status == KeyDecode::kNeedMore) break;
+    }
     if (d.length == 0) d.length = 1;  // never loop without progress
     held_.erase(0, d.length);
     switch (d.status) {
       case KeyDecode::kKey:
-        if (d.key != 0) keys_.push_back(d.key);
+        // Pasted text is characters only, whatever the bytes were.
+        if (d.key != 0 && !(inPaste_ && (d.key & 0xFF) == 0)) keys_.push_back(d.key);
         break;
       case KeyDecode::kPasteBegin:
         inPaste_ = true;
@@ -603,7 +674,7 @@ bool KeyDecoder::ready(int64_t nowMs) {
 
 int KeyDecoder::msUntilResolved(int64_t nowMs) const {
   if (held_.empty()) return -1;
-  int64_t left = lastFeedMs_ + escDelayMs_ - nowMs;
+  int64_t left = lastFeedMs_ + heldWaitMs() - nowMs;
   return left < 0 ? 0 : static_cast<int>(left);
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,11 +26,16 @@
 
 namespace tavo {
 
-// The terminal families whose key strings differ where it matters: which
-// keys the codes ESC [ 23 ~ and ESC [ 24 ~ are (F11/F12 on xterm and tmux,
-// Shift-F1/Shift-F2 on rxvt and the Linux console) and the Linux console's
-// own F1-F5 (ESC [ [ A ... ESC [ [ E).
-enum class TerminalKind { kXterm, kScreen, kRxvt, kLinux };
+// The terminal families whose key strings differ where it matters:
+//  - which keys the codes ESC [ 23 ~ and ESC [ 24 ~ are: F11/F12 on xterm and
+//    tmux, Shift-F1/Shift-F2 on rxvt (and Eterm), the Linux console and PuTTY;
+//  - the Linux console's own F1-F5 (ESC [ [ A ... ESC [ [ E) and its
+//    Shift-Tab, ESC TAB;
+//  - PuTTY's Ctrl-arrows, the application forms ESC O A ... ESC O D that it
+//    sends with Ctrl while the arrows themselves send ESC [ A ...;
+//  - st's editing keys while the keypad is in its normal mode: Del ESC [ P,
+//    Ins ESC [ 4 h, Ctrl-End ESC [ J and their neighbours.
+enum class TerminalKind { kXterm, kScreen, kRxvt, kLinux, kPutty, kSt };
 
 // The family of the terminal named by TERM (unknown names count as xterm,
 // whose sequences nearly every emulator sends).
@@ -52,7 +58,8 @@ struct KeyDecode {
 // soon (the Esc delay has passed): a lone ESC is the Esc key, ESC + character
 // is Alt + that key, and a cut-off sequence is swallowed instead of waiting.
 // Inside a bracketed paste (inPaste) every byte is typed text up to the
-// closing ESC [ 201 ~.
+// closing ESC [ 201 ~: what comes out is character keys only (Enter for a
+// line end, Tab), never an Alt key, a function key or another extended key.
 //
 // extra holds key strings of the terminal's own (from its terminfo entry, for
 // terminals whose keys the built-in tables do not know); an exact match
@@ -93,6 +100,22 @@ class KeyDecoder {
   void setEscDelayMs(int ms) { escDelayMs_ = ms; }
   int escDelayMs() const { return escDelayMs_; }
 
+  // The Esc delay a user asks for in ESCDELAY, as programs using curses
+  // read it: whole milliseconds (at most 10000). Nothing for an unset,
+  // empty or unreadable value.
+  static std::optional<int> escDelayFromEnvironment(const char* value);
+
+  // A sequence begun beyond ESC (ESC [ 2 0 ...) is no key a person types: it
+  // is a terminal's sequence in transit, split by a slow line, and waits this
+  // long (or the Esc delay, when that is longer) for its rest. The marker
+  // that starts a bracketed paste must not fall apart into an Esc key and
+  // typed text, or the pasted bytes would be read as keys.
+  static constexpr int kSequenceWaitMs = 1000;
+  // Inside a bracketed paste held bytes (a lone ESC, a part of the closing
+  // marker) wait for the rest of the paste; a paste that has sent nothing for
+  // this long lost its closing marker and is taken as ended.
+  static constexpr int kPasteIdleMs = 2000;
+
   // Key strings of the terminal's own, tried before the built-in tables.
   void setExtraKeys(KeyStrings extra) { extra_ = std::move(extra); }
 
@@ -105,9 +128,14 @@ class KeyDecoder {
   // Milliseconds until held bytes resolve on their own (the Esc delay
   // running out), -1 when nothing is held.
   int msUntilResolved(int64_t nowMs) const;
+  // True while a bracketed paste is being read.
+  bool inPaste() const { return inPaste_; }
 
  private:
   void decodeHeld(int64_t nowMs);
+  // How long the bytes held now wait for more before they are decoded as
+  // they stand.
+  int heldWaitMs() const;
 
   TerminalKind kind_;
   int escDelayMs_;

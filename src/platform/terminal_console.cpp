@@ -225,8 +225,14 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, const std::string& term, b
     if (auto entry = runTerminfoTool({"infocmp", "-1", "-x", term}))
       decoder_.setExtraKeys(parseTerminfoKeys(*entry));
   }
-  writer_ =
-      AnsiWriter({colour, kind == TerminalKind::kLinux ? CursorShapes::kLinux : CursorShapes::kDecscusr});
+  // The Esc delay the user set for programs on this terminal.
+  if (auto ms = KeyDecoder::escDelayFromEnvironment(std::getenv("ESCDELAY"))) decoder_.setEscDelayMs(*ms);
+  AnsiOptions options;
+  options.colour = colour;
+  options.cursorShapes = kind == TerminalKind::kLinux ? CursorShapes::kLinux : CursorShapes::kDecscusr;
+  options.encoding = localeEncoding(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  options.decLineDrawing = options.encoding != TextEncoding::kUtf8 || termNeedsDecLineDrawing(term);
+  writer_ = AnsiWriter(options);
   ::tcgetattr(in_, &saved_);
   installHandlers();
   querySize();
@@ -279,6 +285,10 @@ void TerminalConsole::restore() {
 void TerminalConsole::suspend() {
   if (!active_) return;
   restoreTerminalNow();
+  // What the program last showed stays on the terminal it lends, as on the
+  // PC: a command's output starts where the program put the cursor, under
+  // the lines it wrote (the DOS command's cleared screen and its hint).
+  if (haveLast_ && !tooSmall()) writeAll(writer_.paintOnNormalScreen(last_));
   gRestore.suspended = 1;
   active_ = false;
 }
@@ -383,6 +393,9 @@ KeyWord TerminalConsole::pollKey() {
   handleSignals();
   if (!active_) return 0;
   readAvailable(0);
+  // While the notice stands in for the screen nobody sees what a key would
+  // do: keys wait until the terminal is large enough again.
+  if (tooSmall()) return 0;
   return decoder_.next(monotonicMs());
 }
 
@@ -392,7 +405,9 @@ void TerminalConsole::waitForInput(int timeoutMs) {
   const int64_t deadline = monotonicMs() + std::max(timeoutMs, 0);
   for (;;) {
     int64_t now = monotonicMs();
-    if (decoder_.ready(now)) return;
+    // Decoded in any case, so that held bytes resolve on time; handed on
+    // only while the screen shows.
+    if (decoder_.ready(now) && !tooSmall()) return;
     int64_t left = deadline - now;
     if (left <= 0) return;
     // Wake when held bytes resolve (a lone ESC becomes the Esc key).

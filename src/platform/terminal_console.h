@@ -6,9 +6,14 @@
 // KeyDecoder. Whatever way the program ends (normal return, exit(), SIGINT,
 // SIGTERM, SIGHUP, a crash by SIGSEGV or SIGABRT) the terminal is given back
 // as it was found; suspend() and resume() do the same around a shell or a
-// program started in the foreground. A resize (SIGWINCH) repaints; while the
+// program started in the foreground, leaving the program's last screen on the
+// normal screen for what runs there. A resize (SIGWINCH) repaints; while the
 // terminal is smaller than 80 x 25 a one-line notice stands in for the
-// screen, and keys are still read.
+// screen, and keys are read but wait until the screen shows again.
+//
+// Also from the environment: ESCDELAY (the Esc delay in milliseconds, as
+// curses programs read it) and the locale's character set (LC_ALL, LC_CTYPE,
+// LANG), which with TERM decides how characters and lines are sent.
 #pragma once
 
 #include <termios.h>
@@ -43,6 +48,7 @@ class TerminalConsole : public Console {
   void setColour(bool colour) override;
   // How long a lone ESC waits for the rest of a key sequence.
   void setEscDelayMs(int ms) { decoder_.setEscDelayMs(ms); }
+  int escDelayMs() const { return decoder_.escDelayMs(); }
 
   // Gives the terminal back now (before a fatal-error exit, for example);
   // later calls and the destructor do nothing more, until resume() takes

@@ -199,6 +199,7 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
     }
     std::string keyText;
     int k = GETKEY(ctx, keyText);
+    if (k == 0) continue;  // a service key (Alt-S) was answered: no key for the field
     if (k == key::kEnter || k == key::kTab) {
       if (edited && !req.keepRest && pos <= len) {
         value.replace(static_cast<size_t>(pos - 1), std::string::npos, static_cast<size_t>(len - pos + 1),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "toolkit/context.h"
 #include "toolkit/video.h"
 
@@ -46,10 +47,32 @@ bool ContextPromptIo::monochrome() {
 
 namespace {
 
+// A start-up problem is shown on row 25 until a key is pressed.
+void showStartupProblem(Context& ctx, ContextPromptIo& io, const std::string& problem) {
+  std::string text = problem.substr(0, 80);
+  text.resize(80, ' ');
+  writeAt(ctx.screen, 25, 1, io.colour(3), text);
+  io.errorBeep();
+  io.waitAnyKey();
+  writeAt(ctx.screen, 25, 1, 0x07, std::string(80, ' '));
+}
+
 // Opens the key file of /PLAY or /RECORD as file 252 with 30-byte records;
-// a recording starts from an empty file.
-void openKeyFile(Context& ctx, OpenContext& oc) {
+// a recording starts from an empty file. The name comes from the command
+// line: only a plain file name of the data folder is taken, since a
+// recording deletes its file first. Anything else (a folder, "..", a path)
+// is refused before any file is touched, and the program runs without
+// playback or recording.
+void openKeyFile(Context& ctx, OpenContext& oc, ContextPromptIo& io) {
   std::string name = ctx.config.playFile, status;
+  if (!isPlainFileName(name) || name == ".") {
+    showStartupProblem(ctx, io,
+                       std::string(ctx.config.recording ? "/RECORD" : "/PLAY") +
+                           " ignored: not a file name in the data folder: " + name);
+    ctx.config.playback = false;
+    ctx.config.recording = false;
+    return;
+  }
   if (ctx.config.recording) OPENFILE(oc, "R", 252, name, 30, 32, status);
   OPENFILE(oc, "R", 252, name, 30, 0, status);
   ctx.config.playFile = name;
@@ -106,7 +129,7 @@ void STARTUP(Context& ctx, int argc, const char* const* argv, const StartupOptio
   selectColourScheme(ctx, ctx.config.mono);
   reportDeviceProblems(ctx, io);
   if (options.signOn) options.signOn(ctx);
-  if (!options.crewProgram && (ctx.config.playback || ctx.config.recording)) openKeyFile(ctx, oc);
+  if (!options.crewProgram && (ctx.config.playback || ctx.config.recording)) openKeyFile(ctx, oc, io);
   ctx.keys.clockAttr = ctx.colours.attr(17);
 }
 

@@ -5,7 +5,9 @@
 // settings files and the command line into ctx.config (common/config.h),
 // chooses the printer and serial ports and the printer codes, selects the
 // colour scheme, runs the security sign-on the program supplies and, in the
-// flight program, opens the key file of /PLAY or /RECORD as file 252.
+// flight program, opens the key file of /PLAY or /RECORD as file 252 (a plain
+// file name of the data folder; any other name is refused with a message
+// and nothing is created or deleted).
 //
 // The services of common/ reach the screen and keys through a PromptIo;
 // ContextPromptIo is the one over a Context (answers through GETKEY and the

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/dos_path.h"
 #include "platform/file_read.h"
 #include "temp_dir.h"
@@ -56,7 +58,8 @@ TEST(DosNames, ShorteningAndWildcards) {
 }
 
 TEST(DosNames, PlainFileNamesStayInsideTheFolder) {
-  for (const char* ok : {"N401TV", "TF400", "DEMO.DMO", "A-B_C", "X.Y.Z"}) EXPECT_TRUE(isPlainFileName(ok)) << ok;
+  for (const char* ok : {"N401TV", "TF400", "DEMO.DMO", "A-B_C", "X.Y.Z"})
+    EXPECT_TRUE(isPlainFileName(ok)) << ok;
   for (const char* bad : {"", "../X", "..", "A..B", "/etc/passwd", "DIR/X", "C:\\X", "A\tB", "A\x7f"}) {
     EXPECT_FALSE(isPlainFileName(bad)) << bad;
   }
@@ -79,6 +82,33 @@ TEST(DosNames, OnlyRegularFilesAreReadWhole) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(readRegularFile("missing", bytes, error));
   EXPECT_TRUE(bytes.empty());
+}
+
+// A data file's name taken by a FIFO, a folder or a symlink loop: every
+// kind of open refuses it at once as an invalid path (no wait for a writer,
+// no device error from the first read).
+TEST(FileNumbers, OnlyRegularFilesOpen) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("COMPANY", 0600), 0);
+  std::filesystem::create_directory("AIRPORTS.DAT");
+  std::filesystem::create_symlink("LOOP", "LOOP");
+  FileTable files;
+  for (const char* name : {"COMPANY", "AIRPORTS.DAT", "LOOP"}) {
+    for (FileMode mode :
+         {FileMode::Random, FileMode::Input, FileMode::Output, FileMode::Append, FileMode::Binary}) {
+      try {
+        files.open(3, name, mode, 80);
+        ADD_FAILURE() << name << " opened in mode " << static_cast<int>(mode);
+      } catch (const FileError& e) {
+        EXPECT_EQ(e.code, file_error::kPathFileAccess) << name << " mode " << static_cast<int>(mode);
+        EXPECT_EQ(e.fileNumber, 3);
+      }
+      EXPECT_FALSE(files.isOpen(3));
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("COMPANY", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
 }
 
 TEST(RecordFiles, ReadWriteCountAndShortLastRecord) {

@@ -1,8 +1,11 @@
 #include "common/opener.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "common/work_buffer.h"
 #include "services_fixture.h"
@@ -38,6 +41,21 @@ TEST(OpenFile, LongNameIsShortenedInTheCallersVariable) {
   s.files.print(2, "x");
   s.files.close(2);
   EXPECT_EQ(readFile("LONGFILE.DAT"), "x\r\n");
+}
+
+// A name with a "/" is a path of this system: shortening it would name
+// another file ("/etc/passwd" became "/etc/pas").
+TEST(OpenFile, PathWithASlashIsNotShortened) {
+  TempDir dir;
+  Services s;
+  std::filesystem::create_directories("sub");
+  std::string name = "sub/LONGFILENAME.DAT", status;
+  OPENFILE(s.oc, "O", 2, name, 0, 0, status);
+  EXPECT_EQ(name, "sub/LONGFILENAME.DAT");
+  s.files.print(2, "x");
+  s.files.close(2);
+  EXPECT_EQ(readFile("sub/LONGFILENAME.DAT"), "x\r\n");
+  EXPECT_FALSE(std::filesystem::exists("sub/LONG.DAT"));
 }
 
 TEST(OpenFile, MustExistAsksAndNEndsTheProgramRemovingTheCheckFile) {
@@ -260,6 +278,24 @@ TEST(OpenFile, PathErrorsGiveTheConfigurationAdvice) {
                     (crew ? "20" : "255") + "\n");
     }
   }
+}
+
+// COMPANY made a FIFO: the open's own question, not the fatal-error screen,
+// and no wait for a writer.
+TEST(OpenFile, FifoUnderADataFileNameIsAnInvalidPath) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("COMPANY", 0600), 0);
+  Services s;
+  s.keys("YN");  // a retry finds the same FIFO
+  std::string name = "COMPANY", status;
+  try {
+    OPENFILE(s.oc, "R", 1, name, 80, 4, status);
+    ADD_FAILURE() << "opened a FIFO";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.farewell.rfind("Check your CONFIG.SYS file.", 0), 0u) << end.farewell;
+  }
+  EXPECT_EQ(s.io.keysRead, 2);
+  EXPECT_EQ(s.row(1).find("ERROR   ERROR"), std::string::npos);
 }
 
 TEST(OpenFile, OtherErrorsEndInTheFatalErrorScreen) {

@@ -145,6 +145,12 @@ std::vector<std::vector<StyledCell>> parseStyledCapture(const std::string& escap
         continue;
       }
       const auto b = static_cast<unsigned char>(line[i]);
+      // SO and SI: tmux marks cells drawn with the line-drawing set by
+      // shifting in and out of it; they take no column.
+      if (b == 0x0E || b == 0x0F) {
+        ++i;
+        continue;
+      }
       size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
       if (i + n > line.size()) n = line.size() - i;
       StyledCell cell = pen;
@@ -218,7 +224,8 @@ bool TmuxSession::start(const fs::path& program, const Options& options) {
   const std::string statusFile = shellQuote((ctl_ / "status").string());
   std::ostringstream script;
   script << "cd " << shellQuote(data_.string()) << " || exit 1\n"
-         << "export TERM=" << shellQuote(options.term) << " SHELL=/bin/sh\n"
+         << "export TERM=" << shellQuote(options.term) << " SHELL=/bin/sh LANG=C.UTF-8\n"
+         << "unset LC_ALL LC_CTYPE\n"
          << "unset ENV\n"
          << "/bin/sh -c 'echo $$ > \"$0\"; shift; exec \"$@\"' " << pidFile << " x " << command << "\n"
          << "echo $? > " << statusFile << ".tmp && mv " << statusFile << ".tmp " << statusFile << "\n"

@@ -4,7 +4,9 @@
 //
 // Each session has its own tmux server on a socket inside the session's own
 // temporary folder (tmux -S), so tests can run in parallel, never touch the
-// user's own tmux, and leave no socket behind. The program is started by a small launcher script that
+// user's own tmux, and leave no socket behind. The program runs with the TERM
+// asked for and a UTF-8 locale, whatever the test's own locale. It is
+// started by a small launcher script that
 // writes the program's process id and, when it ends, its exit status into a
 // control folder beside the data folder, and then leaves an interactive shell
 // with a known prompt on the terminal, so that a test can look at the

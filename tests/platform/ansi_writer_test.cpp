@@ -13,8 +13,8 @@ namespace {
 // A 25 x 80 terminal emulator that the writer's bytes are fed into.
 class Emulator {
  public:
-  Emulator() : vt_(vterm_new(kScreenRows, kScreenCols)) {
-    vterm_set_utf8(vt_, 1);
+  explicit Emulator(bool utf8 = true) : vt_(vterm_new(kScreenRows, kScreenCols)) {
+    vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &Emulator::onProp,
                                                    nullptr, nullptr, nullptr, nullptr};
@@ -36,6 +36,12 @@ class Emulator {
   char32_t ch(int row, int col) const {
     uint32_t c = cell(row, col).chars[0];
     return c == 0 ? U' ' : static_cast<char32_t>(c);
+  }
+  // The characters of a row from column col, as the emulator shows them.
+  std::u32string text(int row, int col, int n) const {
+    std::u32string t;
+    for (int c = col; c < col + n; ++c) t += ch(row, c);
+    return t;
   }
   VTermPos cursor() const {
     VTermPos p{};
@@ -240,6 +246,133 @@ TEST(AnsiWriter, MonochromeShowsAttributesAsAMonochromeAdapterDoes) {
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) << std::hex << int(c.attr);
     ++col;
   }
+}
+
+// A box with double and single lines, shades, an accented letter and the
+// lower-case letters that the DEC graphics set would turn into lines.
+TextScreen boxScreen() {
+  TextScreen s;
+  const uint8_t rows[3][8] = {
+      {0xC9, 0xCD, 0xD1, 0xCD, 0xBB, 'q', 'x', 'j'},
+      {0xBA, 'A', 0xB3, 0x82, 0xBA, 0xB0, 0xB2, 0xF8},
+      {0xC8, 0xCD, 0xCF, 0xCD, 0xBC, 0xDA, 0xC4, 0xBF},
+  };
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 8; ++c) s.at(3 + r, 5 + c) = {rows[r][c], 0x1E};
+  s.cursorRow = 10;
+  s.cursorCol = 1;
+  return s;
+}
+
+// Where UTF-8 cannot carry the lines, the DEC graphics set draws them
+// (double lines as single ones, shades as the checkerboard); the letters
+// after them are letters again. With a UTF-8 locale (TERM vt220) the other
+// characters stay UTF-8; with an ASCII one they become plain stand-ins.
+TEST(AnsiWriter, LinesThroughTheDecGraphicsSet) {
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+    std::u32string middle;
+  };
+  const Case cases[] = {{"vt220, UTF-8 locale", TextEncoding::kUtf8, U"│A│é│▒▒°"},
+                        {"ASCII locale", TextEncoding::kAscii, U"│A│e│▒▒°"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Emulator emu(c.encoding == TextEncoding::kUtf8);
+    AnsiOptions o;
+    o.encoding = c.encoding;
+    o.decLineDrawing = true;
+    AnsiWriter w(o);
+    std::string out = AnsiWriter::enterSequence();
+    TextScreen s = boxScreen();
+    w.flush(s, out);
+    emu.feed(out);
+    EXPECT_EQ(emu.text(3, 5, 8), U"┌─┬─┐qxj");
+    EXPECT_EQ(emu.text(4, 5, 8), c.middle);
+    EXPECT_EQ(emu.text(5, 5, 8), U"└─┴─┘┌─┐");
+    EXPECT_EQ(out.find("\xE2\x95"), std::string::npos);  // no UTF-8 box drawing went out
+    // A flush ends in the ordinary set: text written after it is text.
+    emu.feed("\x1B[12;1Hquit");
+    EXPECT_EQ(emu.text(12, 1, 4), U"quit");
+
+    // Changing one cell keeps the rest, whatever set the move passes over.
+    s.at(4, 6) = {'B', 0x1E};
+    s.at(3, 11) = {'y', 0x1E};
+    out.clear();
+    w.flush(s, out);
+    emu.feed(out);
+    EXPECT_EQ(emu.text(3, 5, 8), U"┌─┬─┐qyj");
+    EXPECT_EQ(emu.ch(4, 6), U'B');
+  }
+}
+
+TEST(AnsiWriter, LatinLocalesGetTheirOwnBytes) {
+  TextScreen s;
+  s.at(1, 1) = {0x82, 0x07};  // é, in both Latin sets
+  s.at(1, 2) = {0xAB, 0x07};  // ½, a Latin-1 character that Latin-9 replaced
+  s.at(1, 3) = {0x1A, 0x07};  // →, in neither
+  struct Case {
+    TextEncoding encoding;
+    std::string bytes;
+  };
+  const Case cases[] = {{TextEncoding::kLatin1, "\xE9\xBD>"}, {TextEncoding::kLatin9, "\xE9?>"}};
+  for (const Case& c : cases) {
+    AnsiOptions o;
+    o.encoding = c.encoding;
+    o.decLineDrawing = true;
+    AnsiWriter w(o);
+    std::string out;
+    w.flush(s, out);
+    EXPECT_NE(out.find(c.bytes), std::string::npos) << testing::PrintToString(out);
+  }
+}
+
+TEST(AnsiWriter, CharacterSetOfTheLocaleAndTerm) {
+  struct Case {
+    const char *lcAll, *lcCtype, *lang;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, TextEncoding::kUtf8},
+      {nullptr, nullptr, "en_US.UTF-8", TextEncoding::kUtf8},
+      {nullptr, nullptr, "C.utf8", TextEncoding::kUtf8},
+      {"", "", "de_DE.utf8@euro", TextEncoding::kUtf8},
+      {"C", nullptr, "en_US.UTF-8", TextEncoding::kAscii},  // LC_ALL first
+      {nullptr, "POSIX", "en_US.UTF-8", TextEncoding::kAscii},
+      {nullptr, nullptr, "fr_FR.ISO-8859-1", TextEncoding::kLatin1},
+      {nullptr, nullptr, "de_DE@euro", TextEncoding::kLatin9},
+      {nullptr, nullptr, "en_GB", TextEncoding::kLatin1},
+      {nullptr, nullptr, "de_DE.ISO-8859-15", TextEncoding::kLatin9},
+      {nullptr, nullptr, "ru_RU.KOI8-R", TextEncoding::kAscii},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(localeEncoding(c.lcAll, c.lcCtype, c.lang), c.encoding)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  for (const char* term : {"vt100", "vt102", "vt220", "vt220-8bit", "vt320", "vt52x"})
+    EXPECT_EQ(termNeedsDecLineDrawing(term), std::string_view(term) != "vt52x") << term;
+  for (const char* term : {"xterm-256color", "linux", "screen", "vte"})
+    EXPECT_FALSE(termNeedsDecLineDrawing(term));
+}
+
+// The screen left on the terminal lent to a command: cleared (the shell
+// scribbled on the normal screen before), the text rows, the cursor.
+TEST(AnsiWriter, PaintOnTheNormalScreenShowsTheTextAndTheCursor) {
+  Emulator emu;
+  emu.feed("old lines of the shell\r\nand more");
+  TextScreen s;
+  const std::string hint = "Type 'EXIT' at the DOS command line to return to TAVO";
+  for (size_t i = 0; i < hint.size(); ++i)
+    s.at(1, 1 + static_cast<int>(i)) = {static_cast<uint8_t>(hint[i]), 0x0A};
+  s.at(3, 2) = {0xC9, 0x0E};
+  s.cursorRow = 4;
+  s.cursorCol = 1;
+  AnsiWriter w;
+  emu.feed(w.paintOnNormalScreen(s));
+  expectSameText(emu, s);
+  EXPECT_EQ(indexOf(emu.cell(1, 1).fg), 10);
+  EXPECT_EQ(emu.cursor().row, 3);
+  EXPECT_EQ(emu.cursor().col, 0);
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ const char* kindName(TerminalKind k) {
       return "rxvt";
     case TerminalKind::kLinux:
       return "linux";
+    case TerminalKind::kPutty:
+      return "putty";
+    case TerminalKind::kSt:
+      return "st";
   }
   return "?";
 }
@@ -195,6 +199,56 @@ TEST(KeyDecoder, TerminalDependentCodes) {
   expectCases({{"\x1B[[A", {0x3B00}}, {"\x1B[[C", {0x3D00}}, {"\x1B[[E", {0x3F00}}}, TerminalKind::kLinux);
 }
 
+// The keys these terminals send in their own way, as the terminal sends them
+// with its TERM set as it sets it.
+TEST(KeyDecoder, KeysOfStPuttyEtermAndTheLinuxConsole) {
+  EXPECT_EQ(terminalKindFor("st-256color"), TerminalKind::kSt);
+  EXPECT_EQ(terminalKindFor("st"), TerminalKind::kSt);
+  EXPECT_EQ(terminalKindFor("putty-256color"), TerminalKind::kPutty);
+  EXPECT_EQ(terminalKindFor("Eterm-color"), TerminalKind::kRxvt);
+  EXPECT_EQ(terminalKindFor("screen.xterm-256color"), TerminalKind::kScreen);
+  EXPECT_TRUE(isKnownTerminal("Eterm"));
+
+  // st with the keypad in its normal mode: ECMA-48 editing functions.
+  expectCases({{"\x1B[P", {0x5300}},     // Del, not F1
+               {"\x1B[4h", {0x5200}},    // Ins
+               {"\x1B[4l", {0x5200}},    // Shift-Ins
+               {"\x1B[M", {0x9300}},     // Ctrl-Del
+               {"\x1B[L", {0x9200}},     // Ctrl-Ins
+               {"\x1B[2K", {0x5300}},    // Shift-Del
+               {"\x1B[J", {0x7500}},     // Ctrl-End
+               {"\x1B[K", {0x4F00}},     // Shift-End
+               {"\x1B[2J", {0x4700}},    // Shift-Home
+               {"\x1B[3~", {0x5300}},    // Del with the keypad in application mode
+               {"\x1B[1;2P", {0x5400}},  // Shift-F1 keeps its form
+               {"\x1BOP", {0x3B00}}},
+              TerminalKind::kSt);
+  // Elsewhere ESC [ P stays F1.
+  expectCases({{"\x1B[P", {0x3B00}}}, TerminalKind::kXterm);
+
+  // PuTTY: Shift-F1/F2 in the place of F11/F12, Ctrl-arrows in the
+  // application form while the plain arrows keep the normal one.
+  expectCases({{"\x1B[23~", {0x5400}},
+               {"\x1B[24~", {0x5500}},
+               {"\x1B[25~", {0x5600}},
+               {"\x1BOD", {0x7300}},
+               {"\x1BOC", {0x7400}},
+               {"\x1BOA", {0x8D00}},
+               {"\x1BOB", {0x9100}},
+               {"\x1B[D", {0x4B00}},
+               {"\x1B[C", {0x4D00}},
+               {"\x1B[11~", {0x3B00}},
+               {"\x1B[[A", {0x3B00}}},
+              TerminalKind::kPutty);
+  // Eterm is read as rxvt.
+  expectCases({{"\x1B[23~", {0x5400}}, {"\x1B[24~", {0x5500}}}, terminalKindFor("Eterm"));
+
+  // The Linux console's Shift-Tab is ESC TAB; other terminals send CSI Z for
+  // it, and ESC TAB there stays Alt-Tab.
+  expectCases({{"\x1B\t", {0x0F00}}, {"\x1B[Z", {0x0F00}}}, TerminalKind::kLinux);
+  expectCases({{"\x1B\t", {0xA500}}}, TerminalKind::kXterm);
+}
+
 TEST(KeyDecoder, TerminalRepliesAndJunkAreSwallowed) {
   const std::vector<Case> cases = {
       {"\x1B[12;40Rx", {0x2D78}},      // cursor position report
@@ -240,6 +294,107 @@ TEST(KeyDecoder, SequenceSplitOverTwoReads) {
       EXPECT_EQ(keys, c.keys) << testing::PrintToString(bytes) << " cut at " << cut;
     }
   }
+}
+
+// A slow line may stop in the middle of a sequence for longer than the Esc
+// delay. Only a lone ESC resolves after the delay; a sequence begun beyond
+// it waits longer for its rest, so that the marker of a bracketed paste does
+// not fall apart into an Esc key and typed text.
+TEST(KeyDecoder, SequenceSplitByASlowLineWaitsForItsRest) {
+  const std::vector<Case> cases = {
+      {"\x1B[1;5H", {0x7700}},
+      {"\x1B[21~", {0x4400}},
+      {"\x1BOP", {0x3B00}},
+      {"\x1B[200~\x1Bs\x1B[201~", {0x1F73}},  // inside a paste even a lone ESC waits
+      {"\x1B[200~x\x1B[201~y", {0x2D78, 0x1579}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = c.bytes;
+    for (size_t cut = 2; cut < bytes.size(); ++cut) {
+      KeyDecoder d;
+      d.feed(bytes.substr(0, cut), 0);
+      std::vector<KeyWord> keys;
+      while (KeyWord k = d.next(300)) keys.push_back(k);
+      d.feed(bytes.substr(cut), 400);  // well past the Esc delay
+      while (KeyWord k = d.next(5000)) keys.push_back(k);
+      EXPECT_EQ(keys, c.keys) << testing::PrintToString(bytes) << " cut at " << cut;
+    }
+  }
+  // A cut-off sequence is still given up in the end, and keys go on.
+  KeyDecoder d;
+  d.feed("\x1B[1;5", 0);
+  EXPECT_EQ(d.next(500), 0);
+  EXPECT_EQ(d.msUntilResolved(500), KeyDecoder::kSequenceWaitMs - 500);
+  EXPECT_EQ(d.next(KeyDecoder::kSequenceWaitMs), 0);
+  EXPECT_EQ(d.msUntilResolved(KeyDecoder::kSequenceWaitMs), -1);
+  d.feed("a", 1100);
+  EXPECT_EQ(d.next(1100), 0x1E61);
+}
+
+// Random bytes pasted into the terminal: whatever they hold (ESC, CSI and SS3
+// forms, UTF-8, control codes) and however the line splits them, with pauses
+// longer than the Esc delay, what comes out is typed characters only, the
+// same as from the paste in one piece, and the keys after the paste are keys
+// again.
+TEST(KeyDecoder, RandomBytesInsideAPasteAreTypedCharactersOnly) {
+  std::mt19937 rng(1989);
+  std::uniform_int_distribution<int> byte(0, 255), pick(0, 9), len(1, 40), pause(0, 3);
+  const char kSequenceBytes[] = "\x1B[O0123456789;~ABCDPQRSsfHhZu";
+  for (int round = 0; round < 400; ++round) {
+    std::string content;
+    const int n = len(rng) * 8;
+    for (int i = 0; i < n; ++i) {
+      const int p = pick(rng);
+      content +=
+          p < 4 ? kSequenceBytes[byte(rng) % (sizeof kSequenceBytes - 1)] : static_cast<char>(byte(rng));
+    }
+    if (content.find("\x1B[201~") != std::string::npos) continue;
+    const std::string pasted = "\x1B[200~" + content + "\x1B[201~";
+
+    std::vector<KeyWord> whole;
+    {
+      KeyDecoder d;
+      d.feed(pasted, 0);
+      while (KeyWord k = d.next(0)) whole.push_back(k);
+      EXPECT_FALSE(d.inPaste());
+    }
+
+    KeyDecoder d;
+    std::vector<KeyWord> keys;
+    int64_t t = 0;
+    for (size_t pos = 0; pos < pasted.size();) {
+      // The terminal sends the opening ESC with the rest of its marker; any
+      // other split may come with a pause of up to 900 ms.
+      const size_t cut = pos == 0 ? 2 : std::min<size_t>(static_cast<size_t>(len(rng)), pasted.size() - pos);
+      d.feed(pasted.substr(pos, cut), t);
+      pos += cut;
+      t += pause(rng) == 0 ? 150 + 250 * pause(rng) : 5;
+      while (KeyWord k = d.next(t)) keys.push_back(k);
+    }
+    while (KeyWord k = d.next(t + 10000)) keys.push_back(k);
+    for (KeyWord k : keys) {
+      ASSERT_NE(k & 0xFF, 0) << "key word " << std::hex << k << " from the paste "
+                             << testing::PrintToString(pasted);
+    }
+    EXPECT_EQ(keys, whole) << testing::PrintToString(pasted);
+    d.feed("\x1BOP", t + 10000);
+    EXPECT_EQ(d.next(t + 10000), 0x3B00);
+  }
+}
+
+// A paste whose closing marker never comes (cut off in the middle of it)
+// does not keep the keys after it as text for ever.
+TEST(KeyDecoder, PasteWithoutItsClosingMarkerEndsWhenIdle) {
+  KeyDecoder d;
+  d.feed("\x1B[200~ab\x1B[20", 0);
+  EXPECT_EQ(d.next(10), 0x1E61);
+  EXPECT_EQ(d.next(10), 0x3062);
+  EXPECT_EQ(d.next(KeyDecoder::kPasteIdleMs - 1), 0);
+  EXPECT_TRUE(d.inPaste());
+  EXPECT_EQ(d.next(KeyDecoder::kPasteIdleMs), 0);
+  EXPECT_FALSE(d.inPaste());
+  d.feed("\x1BOP", 3000);
+  EXPECT_EQ(d.next(3000), 0x3B00);
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelay) {

@@ -15,6 +15,18 @@
 namespace tavo {
 namespace {
 
+// The console sends characters as the locale says; these tests read its
+// bytes as a UTF-8 terminal would, whatever locale runs them.
+class Utf8Locale : public testing::Environment {
+ public:
+  void SetUp() override {
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C.UTF-8", 1);
+  }
+};
+testing::Environment* const kUtf8Locale = testing::AddGlobalTestEnvironment(new Utf8Locale);
+
 // A pseudo-terminal: the console runs on the slave side, the test plays the
 // terminal on the master side.
 class Pty {
@@ -131,14 +143,107 @@ TEST(TerminalConsole, SmallTerminalShowsANoticeUntilResized) {
   const std::string small = pty.drain();
   EXPECT_NE(small.find("The terminal is 70 x 20: please make it at least 80 x 25."), std::string::npos);
   EXPECT_EQ(small.find('W'), std::string::npos);
-  // Keys are still read.
+  // Keys are read, but wait while the notice shows: nobody sees what they
+  // would do (F2 would open a menu unseen, Esc end the program).
   pty.type("q");
-  EXPECT_EQ(readKeys(con, 200), (std::vector<KeyWord>{0x1071}));
+  EXPECT_EQ(readKeys(con, 200), (std::vector<KeyWord>{}));
 
   pty.resize(25, 80);
   kill(getpid(), SIGWINCH);
   con.waitForInput(100);
   EXPECT_NE(pty.drain().find('W'), std::string::npos);
+  EXPECT_EQ(readKeys(con, 200), (std::vector<KeyWord>{0x1071}));
+}
+
+// The terminal lent to a command shows what the program last showed (the
+// DOS command's cleared screen and its hint), with the cursor where the
+// program put it, so that the command's output starts there and not under
+// whatever the terminal held before the program.
+TEST(TerminalConsole, SuspendLeavesTheLastScreenOnTheNormalScreen) {
+  Pty pty;
+  TerminalConsole con(pty.slave, pty.slave, "xterm-256color", true);
+  TextScreen s;
+  const std::string hint = "Type 'EXIT' at the DOS command line";
+  for (size_t i = 0; i < hint.size(); ++i)
+    s.at(1, 1 + static_cast<int>(i)) = {static_cast<uint8_t>(hint[i]), 0x0E};
+  s.cursorRow = 4;
+  s.cursorCol = 1;
+  con.present(s);
+  pty.drain();
+  con.suspend();
+  const std::string out = pty.drain();
+  const size_t left = out.find("\x1B[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  const size_t clear = out.find("\x1B[2J", left);
+  const size_t text = out.find(hint, left);
+  const size_t cursor = out.find("\x1B[4;1H", left);
+  EXPECT_NE(clear, std::string::npos);
+  EXPECT_NE(text, std::string::npos);
+  EXPECT_NE(cursor, std::string::npos);
+  EXPECT_LT(clear, text);
+  EXPECT_LT(text, cursor);
+  EXPECT_TRUE(pty.cooked());
+}
+
+// xterm sends Alt + key as an 8-bit character ("ó" for Alt-S) unless asked
+// for the ESC prefix; the request is put back as it was on leaving.
+TEST(TerminalConsole, AsksForEscPrefixedAltAndPutsItBack) {
+  Pty pty;
+  {
+    TerminalConsole con(pty.slave, pty.slave, "xterm", true);
+    const std::string enter = pty.drain();
+    const size_t save = enter.find("\x1B[?1036s");
+    ASSERT_NE(save, std::string::npos);
+    EXPECT_NE(enter.find("\x1B[?1036h", save), std::string::npos);
+  }
+  EXPECT_NE(pty.drain().find("\x1B[?1036r"), std::string::npos);
+}
+
+// A VT220 (or a terminal whose locale is not UTF-8) draws lines with its
+// DEC graphics set; the set is the ordinary one again after each screen and
+// at the end.
+TEST(TerminalConsole, DecTerminalDrawsLinesWithItsGraphicsSet) {
+  Pty pty;
+  {
+    TerminalConsole con(pty.slave, pty.slave, "vt220", false);
+    TextScreen s;
+    s.at(1, 1) = {0xC9, 0x07};
+    s.at(1, 2) = {0xCD, 0x07};
+    s.at(1, 3) = {'x', 0x07};
+    con.present(s);
+    const std::string out = pty.drain();
+    EXPECT_NE(out.find("\x1B(0lq\x1B(Bx"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\xE2\x95"), std::string::npos);  // no UTF-8 box drawing
+  }
+  EXPECT_NE(pty.drain().find("\x1B(B"), std::string::npos);
+}
+
+// ESCDELAY sets the Esc delay in milliseconds, as for curses programs.
+TEST(TerminalConsole, EscDelayFromTheEnvironment) {
+  const char* old = getenv("ESCDELAY");
+  const std::string keep = old ? old : "";
+  struct Case {
+    const char* value;  // nullptr: unset
+    const char* term;
+    int delay;
+  };
+  const Case cases[] = {{nullptr, "xterm", 100}, {"40", "xterm", 40},    {"1500", "linux", 1500},
+                        {"", "xterm", 100},      {"fast", "xterm", 100}, {nullptr, "linux", 250}};
+  for (const Case& c : cases) {
+    if (c.value)
+      setenv("ESCDELAY", c.value, 1);
+    else
+      unsetenv("ESCDELAY");
+    Pty pty;
+    TerminalConsole con(pty.slave, pty.slave, c.term, true);
+    EXPECT_EQ(con.escDelayMs(), c.delay) << (c.value ? c.value : "(unset)") << " " << c.term;
+  }
+  if (old)
+    setenv("ESCDELAY", keep.c_str(), 1);
+  else
+    unsetenv("ESCDELAY");
+  EXPECT_EQ(KeyDecoder::escDelayFromEnvironment("999999"), 10000);
+  EXPECT_EQ(KeyDecoder::escDelayFromEnvironment("-5"), std::nullopt);
 }
 
 // Each of these ends the program; the terminal must be usable afterwards.

@@ -13,7 +13,9 @@
 #include "platform/headless_console.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
+#include "toolkit/field_editor.h"
 #include "toolkit/memory_status.h"
+#include "toolkit/startup.h"
 #include "toolkit/timed_console.h"
 
 namespace tavo {
@@ -343,6 +345,80 @@ TEST_F(KeyLayerTest, AltSRunsTheTypedCommandAndPutsTheScreenBack) {
   EXPECT_EQ(cursorRows[1], 4);
   EXPECT_EQ(hintAttrs[1].first, r.ctx.colours.attr(10));
   EXPECT_EQ(hintAttrs[1].second, r.ctx.colours.attr(3));
+}
+
+// Alt-S in a form field runs the command and gives the field back: GETKEY
+// answers 0 for it, which is no character the field could refuse, so no
+// beep, and the typing goes on where it was.
+TEST_F(KeyLayerTest, AltSInAFieldNeitherBeepsNorTypes) {
+  Run r;
+  int ran = 0;
+  r.ctx.keys.runCommand = [&](Context&, const std::string&, bool) { return ++ran, false; };
+  r.console.pushKeys({kA, kAltS});
+  r.console.pushText("ls");
+  r.console.pushKeys({kEnter, kZ, kB, kAltS, kEnter, kC, kEnter});  // z answers the prompt; an empty command
+  FieldEditRequest field;
+  field.row = 5;
+  field.col = 10;
+  field.length = 6;
+  field.type = 2.1f;
+  std::string value(6, ' ');
+  EXPECT_EQ(FIELDEDIT(r.ctx, r.ctx.fields.style, field, value), edit_end::kEnter);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(value, "abc   ");
+  EXPECT_EQ(r.console.beeps(), 0);
+}
+
+// /RECORD and /PLAY take a file name of the data folder only. A recording
+// deletes its file first, so a path (through "..", absolute, with a
+// backslash) is refused with a message before any file is touched, and the
+// program runs without recording or playback.
+TEST_F(KeyLayerTest, KeyFileNameOutsideTheDataFolderIsRefused) {
+  fs::create_directories("data");
+  std::ofstream("VICTIM.DMO", std::ios::binary) << "not a key file";
+  std::ofstream("LONGFILENAME", std::ios::binary) << "another file";
+  fs::current_path("data");
+  const std::string outside = (dir_ / "VICTIM.DMO").string();
+  const std::string longPath = (dir_ / "LONGFILENAME").string();
+  const std::vector<std::string> switches = {"/RECORD=../VICTIM.DMO",  "/PLAY=../VICTIM.DMO",
+                                             "/RECORD=" + outside,     "/RECORD=" + longPath,
+                                             "/RECORD=..\\VICTIM.DMO", "/PLAY=."};
+  for (const std::string& sw : switches) {
+    SCOPED_TRACE(sw);
+    Run r;
+    r.console.pushKeys({kZ});  // read the message
+    const char* argv[] = {"tavoflap", sw.c_str()};
+    STARTUP(r.ctx, 2, argv, {});
+    EXPECT_FALSE(r.ctx.config.recording);
+    EXPECT_FALSE(r.ctx.config.playback);
+    EXPECT_FALSE(r.ctx.files.isOpen(kKeyFileNumber));
+    ASSERT_EQ(r.console.screensAtKey.size(), 1u);
+    EXPECT_NE(r.console.screensAtKey[0].find("ignored: not a file name in the data folder"),
+              std::string::npos)
+        << r.console.screensAtKey[0];
+  }
+  std::ifstream victim(dir_ / "VICTIM.DMO", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>()),
+            "not a key file");
+  EXPECT_TRUE(fs::exists(dir_ / "LONGFILENAME"));
+  // Nothing new in the data folder or beside it (the settings files aside).
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_TRUE(e.path().filename() == "VICTIM.DMO" || e.path().filename() == "LONGFILENAME" ||
+                e.path().filename() == "data")
+        << e.path();
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n == "COMPANY" || n == "BCLOCK.SYS" || n == "NETPRINT.SYS" || n == "PRTCODES") << n;
+  }
+
+  // A plain name still records.
+  Run r;
+  const char* argv[] = {"tavoflap", "/RECORD=MINE.DMO"};
+  STARTUP(r.ctx, 2, argv, {});
+  EXPECT_TRUE(r.ctx.config.recording);
+  EXPECT_TRUE(r.ctx.files.isOpen(kKeyFileNumber));
+  keyFileClosed(r.ctx);
+  EXPECT_TRUE(fs::exists("MINE.DMO"));
 }
 
 TEST_F(KeyLayerTest, DosCommandTakesPartInRecordingAndPlayback) {

@@ -13,8 +13,11 @@
 //   --include-closed    keep airports marked closed
 //   --country CC,CC     keep only these ISO country codes
 //   --replace           write over airport files already in DIR
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -23,6 +26,7 @@
 #include "airport_import.h"
 #include "airport_record.h"
 #include "airport_sources.h"
+#include "platform/file_read.h"
 
 using namespace tavo::apimport;
 
@@ -35,13 +39,23 @@ int usage() {
   return 2;
 }
 
+// Reads a whole input file; a folder, a FIFO, a device or a symlink loop is
+// refused with the reason (a FIFO would otherwise wait for a writer).
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  std::string error;
+  if (tavo::readRegularFile(path, out, error)) return true;
+  std::cerr << "apimport: cannot read " << path << ": " << error << "\n";
+  return false;
+}
+
+// Why a path cannot be used as the input database, or "" when it is a
+// regular file (SQLite itself would wait on a FIFO for a writer).
+std::string notARegularFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return "";
 }
 
 }  // namespace
@@ -86,22 +100,26 @@ int main(int argc, char** argv) {
     }
   }
   if (sqlitePath.empty() == airportsCsv.empty()) return usage();
+  struct stat out {};
+  const bool found = ::stat(outDir.c_str(), &out) == 0;
+  if (!found || !S_ISDIR(out.st_mode)) {
+    std::cerr << "apimport: cannot write into " << outDir << ": "
+              << (found ? "is not a folder" : std::strerror(errno)) << "\n";
+    return 1;
+  }
 
   ImportStats stats;
   std::string error;
   std::optional<std::vector<AirportInput>> airports;
   if (!sqlitePath.empty()) {
+    if (std::string why = notARegularFile(sqlitePath); !why.empty()) {
+      std::cerr << "apimport: cannot read " << sqlitePath << ": " << why << "\n";
+      return 1;
+    }
     airports = readAirportDbSqlite(sqlitePath, stats, error);
   } else {
     std::string a, r;
-    if (!readFile(airportsCsv, a)) {
-      std::cerr << "apimport: cannot read " << airportsCsv << "\n";
-      return 1;
-    }
-    if (!readFile(runwaysCsv, r)) {
-      std::cerr << "apimport: cannot read " << runwaysCsv << "\n";
-      return 1;
-    }
+    if (!readFile(airportsCsv, a) || !readFile(runwaysCsv, r)) return 1;
     airports = readOurAirportsCsv(a, r, stats, error);
   }
   if (!airports) {

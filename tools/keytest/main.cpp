@@ -1,5 +1,7 @@
 // keytest: shows a screen on the terminal and echoes the PC key word of every
-// key it reads, to check a terminal's keys against the key decoder.
+// key it reads, to check a terminal's keys against the key decoder. The
+// header names the terminal family the keys are read for (by TERM) and the
+// Esc delay in force (ESCDELAY, or --esc-delay).
 //
 //   keytest [--mono] [--esc-delay MS]
 //
@@ -10,6 +12,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/key_decoder.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/terminal_console.h"
@@ -34,6 +37,24 @@ void frame(TextScreen& s, int top, int left, int bottom, int right, uint8_t attr
 }
 
 // A readable name of a key word, by its PC scan code.
+const char* familyName(tavo::TerminalKind kind) {
+  switch (kind) {
+    case tavo::TerminalKind::kXterm:
+      return "xterm";
+    case tavo::TerminalKind::kScreen:
+      return "screen/tmux";
+    case tavo::TerminalKind::kRxvt:
+      return "rxvt";
+    case tavo::TerminalKind::kLinux:
+      return "Linux console";
+    case tavo::TerminalKind::kPutty:
+      return "PuTTY";
+    case tavo::TerminalKind::kSt:
+      return "st";
+  }
+  return "?";
+}
+
 std::string keyName(KeyWord w) {
   static const char* const kLetters = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";  // scans 0x10-0x32
   const int scan = w >> 8;
@@ -103,6 +124,10 @@ int main(int argc, char** argv) {
   if (mono) terminal->setColour(false);
   if (escDelay >= 0) terminal->setEscDelayMs(escDelay);
 
+  const char* termEnv = std::getenv("TERM");
+  const std::string family = familyName(tavo::terminalKindFor(termEnv ? termEnv : ""));
+  const std::string about = std::string("TERM ") + (termEnv ? termEnv : "") + " read as " + family +
+                            ", Esc delay " + std::to_string(terminal->escDelayMs()) + " ms";
   const uint8_t boxAttr = console->hasColour() ? 0x1E : 0x70;
   const uint8_t textAttr = console->hasColour() ? 0x0E : 0x07;
   std::deque<std::string> lines;
@@ -115,6 +140,7 @@ int main(int argc, char** argv) {
     writeText(s, 3, 4, boxAttr,
               std::string("Press keys to see their key words.  Ctrl-Q ends.  Colour: ") +
                   (console->hasColour() ? "yes" : "no"));
+    writeText(s, 5, 4, textAttr, about);
     writeText(s, 6, 4, textAttr, "count  key word  key code  key");
     int row = 7;
     for (const std::string& l : lines) writeText(s, row++, 4, textAttr, l);

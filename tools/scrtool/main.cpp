@@ -6,15 +6,20 @@
 //   scrtool check SOURCE...             parse only; lists the screens
 //   scrtool list LIBRARY                the library's directory
 //   scrtool show [--attrs] FILE [NAME]  a screen file, or entry NAME of a library
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_read.h"
 #include "screen_source.h"
 #include "screen_stream.h"
 
@@ -32,28 +37,60 @@ int usage() {
   return 2;
 }
 
+// Reads a whole input file; a folder, a FIFO, a device or a symlink loop is
+// refused with the reason (a FIFO would otherwise wait for a writer).
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  std::string error;
+  if (tavo::readRegularFile(path, out, error)) return true;
+  std::cerr << "scrtool: cannot read " << path << ": " << error << "\n";
+  return false;
 }
 
+// Writes a whole output file through a temporary file beside it, renamed
+// over it at the end, so that a failed or killed run leaves the old file.
+// A name that stands for a folder, a FIFO or a device is refused.
 bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  auto fail = [&](const std::string& why) {
+    std::cerr << "scrtool: cannot write " << path.string() << ": " << why << "\n";
+    return false;
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail("is a folder");
+    if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+  } else if (errno != ENOENT) {
+    return fail(std::strerror(errno));
+  }
+  std::string temp = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return fail(std::strerror(err));
+    }
+    done += static_cast<size_t>(n);
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);  // as a file created the ordinary way
+  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return fail(std::strerror(err));
+  }
+  return true;
 }
 
 bool parseAll(const std::vector<std::string>& sources, std::vector<SourceScreen>& screens) {
   for (const auto& src : sources) {
     std::string text;
-    if (!readFile(src, text)) {
-      std::cerr << "scrtool: cannot read " << src << "\n";
-      return false;
-    }
+    if (!readFile(src, text)) return false;
     try {
       std::vector<SourceScreen> more = parseScreenSource(text, src, screens);
       for (auto& s : more) screens.push_back(std::move(s));
@@ -105,10 +142,7 @@ int show(const std::vector<std::string>& args) {
   }
   if (rest.empty() || rest.size() > 2) return usage();
   std::string text;
-  if (!readFile(rest[0], text)) {
-    std::cerr << "scrtool: cannot read " << rest[0] << "\n";
-    return 1;
-  }
+  if (!readFile(rest[0], text)) return 1;
   std::vector<uint8_t> bytes(text.begin(), text.end());
   size_t start = 0;
   if (rest.size() == 2) {
@@ -150,10 +184,7 @@ int main(int argc, char** argv) {
   if (cmd == "list") {
     if (args.size() != 1) return usage();
     std::string text;
-    if (!readFile(args[0], text)) {
-      std::cerr << "scrtool: cannot read " << args[0] << "\n";
-      return 1;
-    }
+    if (!readFile(args[0], text)) return 1;
     auto dir = readLibraryDirectory(std::vector<uint8_t>(text.begin(), text.end()));
     if (!dir) {
       std::cerr << "scrtool: " << args[0] << " is not a help library\n";
@@ -176,22 +207,20 @@ int main(int argc, char** argv) {
     if (cmd == "library") {
       std::vector<LibraryEntry> entries;
       for (const auto& s : screens) entries.push_back({s.name, encodeScreen(s.cells)});
-      if (!writeFile(args[0], buildLibrary(entries))) {
-        std::cerr << "scrtool: cannot write " << args[0] << "\n";
-        return 1;
-      }
+      if (!writeFile(args[0], buildLibrary(entries))) return 1;
       std::printf("scrtool: %zu screens written to %s\n", screens.size(), args[0].c_str());
       return 0;
     }
     fs::path dir(args[0]);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    for (const auto& s : screens) {
-      if (!writeFile(dir / s.name, encodeScreen(s.cells))) {
-        std::cerr << "scrtool: cannot write " << (dir / s.name).string() << "\n";
-        return 1;
-      }
+    if (!fs::is_directory(dir, ec)) {
+      std::cerr << "scrtool: cannot write into " << args[0] << ": "
+                << (ec ? ec.message() : std::string("is not a folder")) << "\n";
+      return 1;
     }
+    for (const auto& s : screens)
+      if (!writeFile(dir / s.name, encodeScreen(s.cells))) return 1;
     std::printf("scrtool: %zu screen files written to %s\n", screens.size(), args[0].c_str());
     return 0;
   }
