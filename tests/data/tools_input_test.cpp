@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/save_journal.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,6 +103,42 @@ TEST_F(ToolInputTest, ScrtoolAndApimportRefuseWhatIsNoFile) {
   ASSERT_EQ(::stat(at("fifo").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+// A table written by fleettool --replace is a new file: a save journal left
+// beside it by a workstation killed in the middle of a save must never be
+// rolled back onto it (the journal names the file it kept bytes of).
+TEST_F(ToolInputTest, FleettoolReplacementIsNeverRolledBackByAStaleSaveJournal) {
+  const fs::path fleettool = tool("fleettool");
+  if (!fs::exists(fleettool)) GTEST_SKIP() << "fleettool is not built";
+  const std::string data = at("AIRCRAFT.DAT");
+  {
+    std::ofstream(data, std::ios::binary) << std::string(400, 'X');
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // a save that keeps the old bytes, then dies
+    tavo::SaveJournal journal(data);
+    journal.protect(data, 0, -1);
+    std::ofstream(data, std::ios::binary | std::ios::in) << "half a shift";
+    ::_exit(0);
+  }
+  int ws = 0;
+  ::waitpid(child, &ws, 0);
+  ASSERT_TRUE(fs::exists(tavo::journalPath(data)));
+
+  const std::string source = std::string(TAVO_SOURCE_DIR) + "/data/fleet/aircraft.json";
+  const ToolRun r = runTool(fleettool.string() + " aircraft " + source + " " + data + " --replace", dir_ / "err.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(data, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_FALSE(tavo::recoverInterruptedSave(data));
+  std::ifstream after(data, std::ios::binary);
+  std::stringstream now;
+  now << after.rdbuf();
+  EXPECT_EQ(now.str(), written.str());
+  EXPECT_EQ(now.str().find('X'), std::string::npos);
 }
 
 }  // namespace

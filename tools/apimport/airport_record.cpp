@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/file_write.h"
 #include "tables/table_file.h"
 
 namespace tavo::apimport {
@@ -398,38 +399,16 @@ bool writeAirportFiles(std::vector<std::string> records, const std::string& dir,
   namespace fs = std::filesystem;
   fs::path dat = fs::path(dir) / datName;
   fs::path idx = fs::path(dir) / idxName;
-  // Written under temporary names and renamed, so that a failed run never
-  // leaves half a file where a good one was.
-  fs::path datTmp = dat.string() + ".new", idxTmp = idx.string() + ".new";
-  auto discard = [&] {
-    std::error_code ignored;
-    fs::remove(datTmp, ignored);
-    fs::remove(idxTmp, ignored);
-  };
-  {
-    std::ofstream d(datTmp, std::ios::binary | std::ios::trunc);
-    std::ofstream i(idxTmp, std::ios::binary | std::ios::trunc);
-    if (!d || !i) {
-      error = "cannot create the airport files in " + dir;
-      discard();
-      return false;
-    }
-    const std::string data = tableFileBytes(def, records);
-    const std::string index = indexFileBytes(def, records);
-    d.write(data.data(), static_cast<std::streamsize>(data.size()));
-    i.write(index.data(), static_cast<std::streamsize>(index.size()));
-    if (!d.flush() || !i.flush()) {
-      error = "cannot write the airport files in " + dir;
-      discard();
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(datTmp, dat, ec);
-  if (!ec) fs::rename(idxTmp, idx, ec);
-  if (ec) {
-    error = "cannot rename the airport files in " + dir + ": " + ec.message();
-    discard();
+  // Each file is written under a unique temporary name beside it and renamed
+  // over the old one (replaceFile), so that a failed or killed run never
+  // leaves half a file where a good one was, two imports into one folder never
+  // mix their files, and the new files are new inodes that a stale save
+  // journal of the table can never be rolled back onto. The data file goes
+  // first: an index that no longer matches it is rebuilt by the programs.
+  std::string why;
+  if (!replaceFile(dat.string(), tableFileBytes(def, records), why) ||
+      !replaceFile(idx.string(), indexFileBytes(def, records), why)) {
+    error = "cannot write the airport files in " + dir + ": " + why;
     return false;
   }
   return true;

@@ -27,6 +27,7 @@
 
 #include "fleet_records.h"
 #include "platform/dos_path.h"
+#include "platform/file_write.h"
 #include "tables/aircraft.h"
 #include "tables/table_def.h"
 
@@ -89,10 +90,12 @@ bool writeFile(const std::string& name, const std::string& bytes) {
     std::cerr << "fleettool: " << path << " is already there; give --replace to write over it\n";
     return false;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) {
-    std::cerr << "fleettool: cannot write " << path << "\n";
+  // Written beside the old file and renamed over it: a failed run leaves the
+  // old file whole, and the new file is a new inode that a stale save journal
+  // of the table can never be rolled back onto.
+  std::string why;
+  if (!tavo::replaceFile(path, bytes, why)) {
+    std::cerr << "fleettool: cannot write " << path << ": " << why << "\n";
     return false;
   }
   std::cout << "fleettool: " << path << " written (" << bytes.size() << " bytes)\n";
