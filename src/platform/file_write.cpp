@@ -1,7 +1,6 @@
 #include "platform/file_write.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/signal_hold.h"
+
 namespace tavo {
 
 namespace {
@@ -17,25 +18,6 @@ namespace {
 std::string reason() {
   return std::strerror(errno);
 }
-
-// The signals that end a program from outside (Ctrl-C, kill, a dropped
-// session) are held while a file is being replaced, so that the temporary
-// file is always renamed or removed; they arrive right after.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
-    ::sigprocmask(SIG_BLOCK, &held, &old_);
-  }
-  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -91,7 +73,9 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
     mode = st.st_mode & 07777;
   }
 
-  HeldSignals held;
+  // The temporary file is always renamed or removed: a signal that ends the
+  // program from outside waits until then.
+  SignalHold held;
   std::string temp = target + ".new-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {

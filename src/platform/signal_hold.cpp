@@ -12,6 +12,7 @@ sigset_t heldSignals() {
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
   return set;
 }
 
@@ -32,7 +33,7 @@ bool SignalHold::pending() {
   sigemptyset(&waiting);
   if (sigpending(&waiting) != 0) return false;
   return sigismember(&waiting, SIGTERM) == 1 || sigismember(&waiting, SIGHUP) == 1 ||
-         sigismember(&waiting, SIGINT) == 1;
+         sigismember(&waiting, SIGINT) == 1 || sigismember(&waiting, SIGQUIT) == 1;
 }
 
 }  // namespace tavo

@@ -1,7 +1,8 @@
 // Holds the signals that end a program from outside (SIGTERM, SIGHUP from a
-// dropped connection or a closed terminal window, SIGINT from Ctrl-C) while a
-// save is under way, so that a table never stays half-written because the
-// program stopped in the middle of moving its records.
+// dropped connection or a closed terminal window, SIGINT from Ctrl-C,
+// SIGQUIT) while a save is under way, so that a table never stays
+// half-written because the program stopped in the middle of moving its
+// records, and a file replaced whole never leaves its temporary file.
 //
 // A signal that arrives meanwhile waits; it is delivered the moment the hold
 // ends, and its handler (or its default action) then ends the program right
