@@ -23,9 +23,12 @@ int errorForErrno(int err) {
       return kFileNotFound;
     case ENOTDIR:
       return kPathNotFound;
+    // The user may not open the file (its mode, a read-only disk): the
+    // permission question, as for a file another workstation holds.
     case EACCES:
     case EPERM:
     case EROFS:
+      return kPermissionDenied;
     case EISDIR:
     case EBADF:
     case ELOOP:

@@ -146,6 +146,10 @@ Recovery recover(OpenState& st, const FileError& e, bool deleting) {
     restoreRow(s, 25, saved);
     return Recovery::Retry;
   }
+  // A file the user may not open is no file in use elsewhere: the program
+  // ends saying what is wrong with it.
+  if (code == kPermissionDenied && (e.sysErrno == EACCES || e.sysErrno == EPERM || e.sysErrno == EROFS))
+    endWithLines(io, {"ACCESS PERMISSION DENIED FOR OPENING " + st.fullName});
   if (code == kPermissionDenied)
     endWithLines(io, {"This Program or File is in use elsewhere...Try Again Later"});
   if (code == kPathFileAccess || code == kPathNotFound)

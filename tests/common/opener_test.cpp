@@ -280,6 +280,34 @@ TEST(OpenFile, PathErrorsGiveTheConfigurationAdvice) {
   }
 }
 
+// A folder the user may not write in: the permission question, then the
+// program ends naming the file (not "in use elsewhere", not the CONFIG.SYS
+// advice). Tests run as root see no permission errors, so the open runs in a
+// child that gives up root first.
+TEST(OpenFile, PermissionErrorsAskAndEndNamingTheFile) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    Services s;
+    s.keys("N");
+    std::string name = "REPORT.SEQ", status;
+    try {
+      OPENFILE(s.oc, "O", 2, name, 0, 0, status);
+    } catch (const ProgramEnd& end) {
+      ::_exit(end.farewell == "ACCESS PERMISSION DENIED FOR OPENING REPORT.SEQ\n" ? 0 : 1);
+    }
+    ::_exit(2);
+  }
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  ::chmod(".", 0755);
+  ASSERT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 0) << "1: another farewell, 2: opened, 3: could not give up root";
+}
+
 // COMPANY made a FIFO: the open's own question, not the fatal-error screen,
 // and no wait for a writer.
 TEST(OpenFile, FifoUnderADataFileNameIsAnInvalidPath) {
