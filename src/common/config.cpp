@@ -8,17 +8,11 @@
 #include "common/opener.h"
 #include "common/printer.h"
 #include "platform/dos_path.h"
+#include "platform/text.h"
 
 namespace tavo {
 
 namespace {
-
-std::string trimBlanks(std::string_view t) {
-  size_t b = t.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = t.find_last_not_of(' ');
-  return std::string(t.substr(b, e - b + 1));
-}
 
 // A one-character setting as stored; control characters count as empty.
 std::string oneChar(uint8_t c) {

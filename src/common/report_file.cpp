@@ -65,11 +65,6 @@ void ReportWorkFile::blanks(int count) {
   line(std::string(count > 0 ? static_cast<size_t>(count) : 0, ' '));
 }
 
-std::string withoutTrailingBlanks(std::string_view text) {
-  size_t last = text.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
-}
-
 std::string besideName(std::string_view name) {
   char host[64] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';

@@ -20,6 +20,9 @@
 #include <string>
 #include <string_view>
 
+// withoutTrailingBlanks, as report lines are printed, is a text helper.
+#include "platform/text.h"
+
 namespace tavo {
 
 struct OpenContext;
@@ -57,10 +60,6 @@ class ReportWorkFile {
 // failing write or rename ends in the fatal-error screen. The file number is
 // closed again.
 void saveReportFile(OpenContext& oc, int fileNumber, std::string_view name, const ReportWorkFile& report);
-
-// The text without its trailing blanks (character 32 only), as report lines
-// are printed.
-std::string withoutTrailingBlanks(std::string_view text);
 
 // The name beside `name` under which this workstation writes it before the
 // rename: the name, a dot, the host and the process.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -11,13 +12,6 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kMilesPerRadian = 3437.7468f;
 constexpr float kHalfPi = 1.570796f;
-
-std::string trimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
 
 }  // namespace
 

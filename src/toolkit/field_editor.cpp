@@ -21,19 +21,6 @@ void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_
   }
 }
 
-std::string padTo(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string trimBlanks(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
-}
-
 void errorBeep(Context& ctx) {
   ERRORBEEP(ctx);
 }
@@ -106,7 +93,7 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
   bool keepCase = t.first == 1 && (t.type == 1 || t.type == 2);
   uint8_t c = typed;
   if (!keepCase) {
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    c = static_cast<uint8_t>(upperChar(static_cast<char>(c)));
     // The national lower-case letters become their capitals.
     switch (c) {
       case 129:

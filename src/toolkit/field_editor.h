@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -81,9 +82,8 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
 void drawField(Context& ctx, const FormStyle& style, int row, int col, std::string_view value);
 
 // Screen helpers shared by the form, table and list code.
+// (padTo and trimBlanks are the text helpers of platform/text.h.)
 void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr);
-std::string padTo(std::string_view text, size_t width);  // blank-padded or cut
-std::string trimBlanks(std::string_view text);           // leading and trailing blanks (32 only)
 void errorBeep(Context& ctx);                            // ERRORBEEP
 void showCursor(Context& ctx);                           // CURSORON: the normal cursor
 void hideCursor(Context& ctx);                           // CURSOROFF

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "common/file_table.h"
+#include "platform/text.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
@@ -51,8 +51,7 @@ std::string shownName(std::string_view name) {
   std::string s(name);
   const size_t nul = s.find('\0', 1);
   if (nul != std::string::npos) s.resize(nul);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return upperAscii(s);
 }
 
 // The 12-character directory key: the shown name blank-padded, cut at 12.

@@ -1,11 +1,11 @@
 #include "toolkit/pulldown.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
@@ -147,11 +147,6 @@ void helpPage(Context& ctx, const PulldownMenu& m, int step, int menu) {
   }
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
@@ -255,7 +250,7 @@ void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
     if (changed && !open) {
       for (int k = 1; k <= bar.menus; ++k) {
         const BarEntry& b = bar.entry[static_cast<size_t>(k)];
-        const std::string label = upper(m.text[0][static_cast<size_t>(k)]).find("EXIT") != std::string::npos
+        const std::string label = upperAscii(m.text[0][static_cast<size_t>(k)]).find("EXIT") != std::string::npos
                                       ? " F10 "
                                       : std::string(" F") + static_cast<char>('0' + k % 10) + " ";
         const int col =

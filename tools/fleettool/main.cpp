@@ -10,7 +10,6 @@
 // A file that is already there (in any letter case) is written over only
 // with --replace as the last argument, so that records added in the
 // programs are not lost by mistake.
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "fleet_records.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -25,10 +25,7 @@ bool replace = false;
 
 // The file's name as the folder already holds it, in any letter case.
 std::filesystem::path existing(const std::filesystem::path& path, bool& found) {
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
+  auto upper = [](const std::string& s) { return tavo::upperAscii(s); };
   std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
