@@ -11,16 +11,6 @@ namespace tavo {
 
 // ---- screen helpers ---------------------------------------------------------
 
-void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr) {
-  if (row < 1 || row > kScreenRows) return;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int c = col + static_cast<int>(i);
-    if (c < 1) continue;
-    if (c > kScreenCols) break;
-    screen.at(row, c) = Cell{static_cast<uint8_t>(text[i]), attr};
-  }
-}
-
 void errorBeep(Context& ctx) {
   ERRORBEEP(ctx);
 }
@@ -154,10 +144,10 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
 
 void drawField(Context& ctx, const FormStyle& style, int row, int col, std::string_view value) {
   if (style.crewProgram && style.markLeft.empty()) {
-    putText(ctx.screen, row, col, std::string(value) + style.markRight, style.fieldAttr);
+    writeAt(ctx.screen, row, col, style.fieldAttr, std::string(value) + style.markRight);
   } else {
-    putText(ctx.screen, row, col - 1, style.markLeft.substr(0, 1) + std::string(value) + style.markRight,
-            style.fieldAttr);
+    writeAt(ctx.screen, row, col - 1, style.fieldAttr,
+            style.markLeft.substr(0, 1) + std::string(value) + style.markRight);
   }
 }
 

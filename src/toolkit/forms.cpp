@@ -68,7 +68,7 @@ std::string rightAlign(const std::string& text, int width) {
 }
 
 void writeRow(Context& ctx, int row, const std::string& text, uint8_t attr) {
-  putText(ctx.screen, row, 1, padTo(text, kScreenCols), attr);
+  writeAt(ctx.screen, row, 1, attr, padTo(text, kScreenCols));
 }
 
 bool isBlank(const std::string& s) {
@@ -95,8 +95,8 @@ bool checkLookup(Context& ctx, int i, int mode) {
   SavedCells row25(ctx.screen, kScreenRows, 1, kScreenRows, kScreenCols);
   std::string name = ft.lookups.tableName ? ft.lookups.tableName(t.first) : std::string();
   if (mode == 0) {
-    putText(ctx.screen, kScreenRows, 1, padTo(" Searching for " + name + " in file. Please Wait...", 41),
-            colourEntry(ctx, 1));
+    writeAt(ctx.screen, kScreenRows, 1, colourEntry(ctx, 1),
+            padTo(" Searching for " + name + " in file. Please Wait...", 41));
   }
   int status = ft.hooks.lookupSearch ? ft.hooks.lookupSearch(ctx, i, f.value) : 0;
   LookupAnswer answer;
@@ -108,8 +108,8 @@ bool checkLookup(Context& ctx, int i, int mode) {
     if (status == 0 && mode != -1) {
       errorBeep(ctx);
       std::string what = t.second == 0 ? name + " = " + f.value : f.value;
-      putText(ctx.screen, kScreenRows, 1, "Cannot find " + what + " press F2 for HELP or ESC to Start Over",
-              colourEntry(ctx, 3));
+      writeAt(ctx.screen, kScreenRows, 1, colourEntry(ctx, 3),
+              "Cannot find " + what + " press F2 for HELP or ESC to Start Over");
     } else {
       row25.restore(ctx.screen);
     }
@@ -117,8 +117,8 @@ bool checkLookup(Context& ctx, int i, int mode) {
   }
   int echoCol = f.col + f.length + 2;
   if (!answer.echo.empty() && echoCol <= kScreenCols) {
-    putText(ctx.screen, f.row, echoCol, answer.echo.substr(0, static_cast<size_t>(kScreenCols - echoCol + 1)),
-            colourEntry(ctx, 2));
+    writeAt(ctx.screen, f.row, echoCol, colourEntry(ctx, 2),
+            answer.echo.substr(0, static_cast<size_t>(kScreenCols - echoCol + 1)));
   }
   row25.restore(ctx.screen);
   return true;
@@ -223,7 +223,7 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
   }
   if (ft.hooks.fieldCheck && !ft.hooks.fieldCheck(ctx, i)) return false;
   if (t.type == 17 && st.crewProgram) {
-    putText(ctx.screen, f.row, f.col, f.value, colourEntry(ctx, 10));
+    writeAt(ctx.screen, f.row, f.col, colourEntry(ctx, 10), f.value);
   } else {
     drawField(ctx, st, f.row, f.col, f.value);
   }
@@ -342,9 +342,8 @@ void showHelp(Context& ctx, int i) {
       return;
     }
   }
-  putText(ctx.screen, kScreenRows, 1,
-          " NO HELP AVAILABLE FOR THIS FIELD. PRESS A KEY TO CONTINUE." + std::string(21, ' '),
-          colourEntry(ctx, 3));
+  writeAt(ctx.screen, kScreenRows, 1, colourEntry(ctx, 3),
+          " NO HELP AVAILABLE FOR THIS FIELD. PRESS A KEY TO CONTINUE." + std::string(21, ' '));
   errorBeep(ctx);
   showCursor(ctx);
   std::string keyText;
@@ -378,7 +377,7 @@ void SHOWFIELDS(Context& ctx) {
     const Field& f = ft[i];
     if (f.value.empty() || f.row < 1 || f.col < 1) continue;
     if (ft.style.crewProgram && splitType(f.type).type == 17) {
-      putText(ctx.screen, f.row, f.col, f.value, colourEntry(ctx, 10));
+      writeAt(ctx.screen, f.row, f.col, colourEntry(ctx, 10), f.value);
     } else {
       drawField(ctx, ft.style, f.row, f.col, f.value);
     }
@@ -403,7 +402,7 @@ void COVER(Context& ctx) {
   for (int i = 1; i <= ft.count && i <= kMaxFields; ++i) {
     const Field& f = ft[i];
     if (f.value.empty() || f.row < 1 || f.col < 1) continue;
-    putText(ctx.screen, f.row, f.col - 1, " " + f.value + " ", colourEntry(ctx, 17));
+    writeAt(ctx.screen, f.row, f.col - 1, colourEntry(ctx, 17), " " + f.value + " ");
   }
 }
 
