@@ -35,12 +35,12 @@ struct SettingField {
 };
 
 constexpr std::array<SettingField, 6> kFields{{
-    {3, 24, 2, company::general::kRecord, company::general::companyName},
-    {8, 58, 3, company::flight::kRecord, company::flight::addMilesShort},
-    {10, 58, 3, company::flight::kRecord, company::flight::addMilesLong},
-    {12, 75, 6, company::flight::kRecord, company::flight::winds50},
-    {14, 61, 1, company::flight::kRecord, company::flight::tempUnit},
-    {16, 49, 3, company::flight::kRecord, company::flight::defaultPower},
+    {3, 24, field_type::kText, company::general::kRecord, company::general::companyName},
+    {8, 58, field_type::kNumber, company::flight::kRecord, company::flight::addMilesShort},
+    {10, 58, field_type::kNumber, company::flight::kRecord, company::flight::addMilesLong},
+    {12, 75, field_type::kYesNo, company::flight::kRecord, company::flight::winds50},
+    {14, 61, field_type::kLetters, company::flight::kRecord, company::flight::tempUnit},
+    {16, 49, field_type::kNumber, company::flight::kRecord, company::flight::defaultPower},
 }};
 
 void openCompany(Context& ctx) {

@@ -90,10 +90,10 @@ class TakeoffDistancesScreen {
 
     FieldTable& ft = ctx_.fields;
     ft.count = 0;
-    ft.set(1, 12, 30, 5, 3);
-    ft.set(2, 13, 30, 5, 3);
-    ft.set(3, 14, 30, 5, 3);
-    ft.set(4, 16, 30, 2, 3);
+    ft.set(1, 12, 30, 5, field_type::kNumber);
+    ft.set(2, 13, 30, 5, field_type::kNumber);
+    ft.set(3, 14, 30, 5, field_type::kNumber);
+    ft.set(4, 16, 30, 2, field_type::kNumber);
     ft.instruction = " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT";
     ft.control = "000XXXXXX21";
     for (;;) {

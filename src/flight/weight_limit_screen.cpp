@@ -122,9 +122,9 @@ class WeightLimitationsScreen {
 
     FieldTable& ft = ctx_.fields;
     ft.count = 0;
-    ft.set(kCodeField, 11, 31, 4, 7);
-    ft.set(kTemperatureField, 14, 31, 5, 3);
-    ft.set(kFlapField, 16, 31, 2, 3);
+    ft.set(kCodeField, 11, 31, 4, field_type::kLookup);
+    ft.set(kTemperatureField, 14, 31, 5, field_type::kNumber);
+    ft.set(kFlapField, 16, 31, 2, field_type::kNumber);
     ft.instruction = " F1=DONE  F2=HELP  F3=NEW AIRCRAFT  F10=QUIT";
     // F3 ends the form at once, like F10: going back to the aircraft list
     // must not wait for an airport code that can be found.

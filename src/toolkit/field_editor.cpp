@@ -80,7 +80,7 @@ bool isNationalLetter(uint8_t c) {
 }  // namespace
 
 bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t typed, uint8_t& stored) {
-  bool keepCase = t.first == 1 && (t.type == 1 || t.type == 2);
+  bool keepCase = t.first == 1 && (t.type == field_type::kLetters || t.type == field_type::kText);
   uint8_t c = typed;
   if (!keepCase) {
     c = static_cast<uint8_t>(upperChar(static_cast<char>(c)));
@@ -105,38 +105,38 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
   stored = c;
   if (c == ' ') return true;
   switch (t.type) {
-    case 1:
+    case field_type::kLetters:
       return c == '@' || (c >= 'A' && c <= 'Z') || (keepCase && c >= 'a' && c <= 'z') || isNationalLetter(c);
-    case 17:
+    case field_type::kShownOnly:
       if (!crewProgram) return isDigit(c);
       [[fallthrough]];
-    case 2:
-    case 7:
+    case field_type::kText:
+    case field_type::kLookup:
       return (c >= 32 && c < 'a') || (keepCase && c >= 'a' && c <= 'z') || isNationalLetter(c);
-    case 3:
+    case field_type::kNumber:
       return isDigit(c) || (t.first != 1 && (c == '-' || c == '.'));
-    case 4:
-    case 9:
+    case field_type::kDate:
+    case field_type::kProgramDefined:
       return isDigit(c) || isOneOf(c, "-./");
-    case 5:
+    case field_type::kTime:
       return isDigit(c) || isOneOf(c, ".:AP");
-    case 6:
+    case field_type::kYesNo:
       return c == 'Y' || c == 'N';
-    case 8:
+    case field_type::kAmount:
       return isDigit(c) || c == '-' || c == static_cast<uint8_t>(decimalPoint);
-    case 10:
-    case 13:
+    case field_type::kHours:
+    case field_type::kHoursMinutes:
       return isDigit(c) || c == '.' || c == ':';
-    case 11:
+    case field_type::kTelephone:
       return isDigit(c) || isOneOf(c, "-,*#W()");
-    case 14:
+    case field_type::kLatitude:
       return isDigit(c) || isOneOf(c, ".NS");
-    case 15:
+    case field_type::kLongitude:
       return isDigit(c) || isOneOf(c, ".EW");
-    case 16:
+    case field_type::kPassedOver:
       return crewProgram ? false : isDigit(c);
     default:
-      return t.type > 15 && isDigit(c);
+      return t.type > field_type::kLongitude && isDigit(c);
   }
 }
 
@@ -157,10 +157,10 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
   value = padTo(value, static_cast<size_t>(len));
   if (changed) *changed = false;
   TypeCode t = splitType(req.type);
-  if (style.crewProgram && t.type == 16) return edit_end::kEnter;
+  if (style.crewProgram && t.type == field_type::kPassedOver) return edit_end::kEnter;
 
   int pos = req.presetColumn >= 1 ? req.presetColumn : 1;
-  if (t.type == 4 && t.first >= 2) pos = t.first;
+  if (t.type == field_type::kDate && t.first >= 2) pos = t.first;
   if (pos > len + 1) pos = len + 1;
   bool insert = false;
   bool edited = false;
