@@ -101,7 +101,8 @@ void buildFlightMenu(PulldownMenu& menu) {
 
 void TITLEBOX(Context& ctx, int row) {
   const uint8_t text = ctx.colours.attr(1), frame = ctx.colours.attr(9);
-  DRAWBOX(ctx, box::kSaveDraw, 1, frame, row, 14, row + 5, 65, 1, 2, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {row, 14, row + 5, 65},
+          {.fill = box::kFillBlank, .attr = frame, .frame = box::kFrameSingle, .titleCol = 2});
   WRITEAT(ctx, row + 1, 15, text, padded(std::string(16, ' ') + "TAVO SYSTEMS GROUP", 50));
   WRITEAT(ctx, row + 2, 15, frame, std::string(21, ' ') + "T A V O" + std::string(22, ' '));
   WRITEAT(ctx, row + 3, 22, text, " THE FLIGHT PROFILE ANALYSIS PROGRAM ");

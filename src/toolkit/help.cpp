@@ -105,7 +105,8 @@ void missingHelpWarning(Context& ctx, std::string_view name) {
   if (ctx.help.warningShown) return;
   ctx.help.warningShown = true;
   const uint8_t attr = ctx.colours.attr(3);
-  DRAWBOX(ctx, box::kSaveDraw, 1, attr, 10, 10, 15, 70, 1, 0, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {10, 10, 15, 70},
+          {.fill = box::kFillBlank, .attr = attr, .frame = box::kFrameSingle});
   std::string text = "WARNING -- The Help file ";
   text += name;
   text += " cannot be found!";
@@ -113,7 +114,7 @@ void missingHelpWarning(Context& ctx, std::string_view name) {
   WRITEAT(ctx, 13, 29, attr, "Press any key to continue.");
   std::string keyText;
   GETKEY(ctx, keyText);
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kRestore);
 }
 
 void HELPINIT(Context& ctx, std::string_view fileName, int fileNumber) {

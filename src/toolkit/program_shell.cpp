@@ -22,7 +22,7 @@ void startUp(Context& ctx, ProgramState& state, const ProgramShell& shell, int a
              const char* const* argv) {
   STARTUP(ctx, argc, argv, shell.startup);
   if (shell.afterConfiguration) shell.afterConfiguration(ctx);
-  DRAWBOX(ctx, box::kInit, shell.windowStoreLimit, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kInit, {}, {.fill = shell.windowStoreLimit});
   HELPINIT(ctx, shell.helpFile, shell.helpFileNumber);
   if (shell.afterHelp) shell.afterHelp(ctx);
 
