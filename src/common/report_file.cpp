@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_numbers.h"
 #include "common/opener.h"
 #include "platform/dos_path.h"
 
@@ -92,6 +93,7 @@ std::string ReportWorkFile::save(const std::string& path) const {
 void saveReportFile(OpenContext& oc, int fileNumber, std::string_view name, const ReportWorkFile& report) {
   const std::string finalName = shortenDosName(name);
   std::string temp = besideName(finalName), status;
+  expectFileNumberFree(oc.files, fileNumber);
   OPENFILE(oc, "O", fileNumber, temp, 0, 20, status);
   int failure = 0;
   {

@@ -7,6 +7,7 @@
 
 #include "common/company_layout.h"
 #include "common/config.h"
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
 #include "toolkit/context.h"
@@ -20,7 +21,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kCompanyFile = 1;
+constexpr int kCompanyFile = file_number::kSettings;
 constexpr int kCompanyOpenKind = 3;
 constexpr int kSystemControlForm = 9;
 constexpr int kQuit = 10;

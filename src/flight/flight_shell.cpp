@@ -1,5 +1,6 @@
 #include "flight/flight_shell.h"
 
+#include "common/file_numbers.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
@@ -11,7 +12,7 @@ namespace tavo {
 namespace {
 
 constexpr int kWindowStoreLimit = 10000;
-constexpr int kHelpFileNumber = 14;
+constexpr int kHelpFileNumber = file_number::kHelpLibrary;
 constexpr int kDosCommand = 302;
 
 std::string padded(std::string text, size_t width) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "engine/coordinates.h"
 #include "flight/flight_shell.h"
@@ -34,7 +35,8 @@ float manualDegrees(std::string_view text) {
 
 namespace {
 
-constexpr int kAirportSlot = 0, kAirportFile = 1, kAirportIndexFile = 2;
+constexpr int kAirportSlot = 0, kAirportFile = file_number::kTable,
+              kAirportIndexFile = file_number::kTableIndex;
 constexpr int kCodeForm = 6, kLookupForm = 5, kManualForm = 0;
 
 struct Point {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "engine/weight_limit.h"
 #include "flight/flight_shell.h"
@@ -19,7 +20,7 @@ namespace tavo {
 namespace {
 
 constexpr int kSlot = 0;  // the aircraft file on the list, the airport file in the form
-constexpr int kAirportFile = 1, kAirportIndexFile = 2;
+constexpr int kAirportFile = file_number::kTable, kAirportIndexFile = file_number::kTableIndex;
 constexpr int kForm = 5;
 constexpr int kDone = 1, kNewAircraft = 3, kQuit = 10;
 constexpr int kCodeField = 1, kTemperatureField = 2, kFlapField = 3;

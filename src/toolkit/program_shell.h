@@ -64,7 +64,7 @@ struct ProgramShell {
   StartupOptions startup;        // the crew program flag, the security sign-on
   int windowStoreLimit = 10000;  // bytes of saved windows at the most
   std::string helpFile = "TAVO.HLP";
-  int helpFileNumber = 14;
+  int helpFileNumber = file_number::kHelpLibrary;
   // The program's own start-up steps: right after the configuration, and
   // after the window store and the help library. Any may be empty.
   std::function<void(Context&)> afterConfiguration;
