@@ -14,9 +14,9 @@ namespace tavo {
 // Checks and normalises a typed latitude ("N3950" becomes "N 3950.0"); text is
 // rewritten to its 8-character stored form. Returns true when the entry is
 // invalid (the table editor then shows "Invalid Coordinate Entry").
-bool LATCHECK(std::string& text);
+[[nodiscard]] bool LATCHECK(std::string& text);
 // The same for a longitude, with one more degree digit ("W8852" becomes
 // "W 8852.0", "W122221" becomes "W12222.1").
-bool LONCHECK(std::string& text);
+[[nodiscard]] bool LONCHECK(std::string& text);
 
 }  // namespace tavo

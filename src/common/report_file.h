@@ -46,7 +46,7 @@ class ReportWorkFile {
 
   // Writes the file at a path of this system, replacing one that is there.
   // Returns "" or why it could not be written (the old file is then as it was).
-  std::string save(const std::string& path) const;
+  [[nodiscard]] std::string save(const std::string& path) const;
 
  private:
   int width_;
