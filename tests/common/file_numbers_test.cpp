@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "toolkit/context.h"
 
 namespace tavo {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 #include "platform/headless_console.h"
 #include "scrtool/screen_source.h"
 #include "scrtool/screen_stream.h"

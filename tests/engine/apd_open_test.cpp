@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 #include "engine/apd_fixtures.h"
 #include "engine/conversion.h"
 #include "engine/performance_file.h"

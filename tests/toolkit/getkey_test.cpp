@@ -7,14 +7,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
+#include "support/timed_console.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
 #include "toolkit/memory_status.h"
-#include "toolkit/timed_console.h"
 
 namespace tavo {
 namespace {
@@ -41,18 +43,8 @@ constexpr KeyWord kAltF3 = 0x6A00, kF1 = 0x3B00, kF10 = 0x4400;
 // Each test runs in a folder of its own, where the key file lives.
 class KeyLayerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("keys_test_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { folder_.emplace("keys_test"); }
+  void TearDown() override { folder_.reset(); }
 
   struct Run {
     FixedClock clock{{1989, 12, 31}, 9 * 3600.0f};
@@ -82,7 +74,7 @@ class KeyLayerTest : public testing::Test {
     return GETKEY(r.ctx, text);
   }
 
-  fs::path dir_, old_;
+  std::optional<testing_support::TempDir> folder_;
 };
 
 TEST_F(KeyLayerTest, RecordingThenPlaybackGivesTheSameKeysAndPauses) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_table.h"
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
 #include "toolkit/context.h"
