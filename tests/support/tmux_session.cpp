@@ -196,7 +196,7 @@ bool TmuxSession::start(const fs::path& program, const Options& options) {
          << "/bin/sh -c 'echo $$ > \"$0\"; shift; exec \"$@\"' " << pidFile << " x " << command << "\n"
          << "echo $? > " << statusFile << ".tmp && mv " << statusFile << ".tmp " << statusFile << "\n"
          << "export PS1=" << shellQuote(std::string(kShellPrompt) + " ") << "\n"
-         << "exec /bin/sh\n";
+         << (options.shellAfterExit ? "exec /bin/sh\n" : "exec sleep 600\n");
   std::ofstream(ctl_ / "run.sh") << script.str();
 
   int status = -1;

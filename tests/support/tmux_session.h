@@ -4,12 +4,13 @@
 //
 // Each session has its own tmux server on a socket inside the session's own
 // temporary folder (tmux -S), so tests can run in parallel, never touch the
-// user's own tmux, and leave no socket behind. The program is started by a small launcher script that
-// writes the program's process id and, when it ends, its exit status into a
-// control folder beside the data folder, and then leaves an interactive shell
-// with a known prompt on the terminal, so that a test can look at the
-// terminal the program gave back. The destructor ends the server (which
-// hangs up on the program if it still runs) and removes both folders.
+// user's own tmux, and leave no socket behind. The program is started by a
+// small launcher script that writes the program's process id and, when it
+// ends, its exit status into a control folder beside the data folder, and
+// then (unless told not to) leaves an interactive shell with a known prompt
+// on the terminal, so that a test can look at the terminal the program gave
+// back. The destructor ends the server (which hangs up on the program if it
+// still runs) and removes both folders.
 //
 // Waiting is always polling with a timeout (capture-pane every few
 // milliseconds), never a fixed sleep, so a test is as fast as the program and
@@ -74,7 +75,11 @@ class TmuxSession {
     int width = 80;
     int height = 25;
     std::string term = "xterm-256color";
-    std::vector<std::string> args;  // command-line words of the program
+    std::vector<std::string> args = {};  // command-line words of the program
+    // After the program: an interactive shell with a known prompt (to look
+    // at the terminal the program gave back), or nothing at all (the pane
+    // keeps what the program left on it).
+    bool shellAfterExit = true;
   };
 
   TmuxSession();
