@@ -35,7 +35,8 @@ class DatabaseTest : public FlapTest {
     demo_ = new fs::path(fs::temp_directory_path() / ("flap_database_demo_" + std::to_string(::getpid())));
     fs::remove_all(*demo_);
     const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) + " --subset 2>&1";
+                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
+                                " --subset 2>&1";
     *log_ = runCommand(command, status_);
   }
   static void TearDownTestSuite() {
