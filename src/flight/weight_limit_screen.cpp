@@ -13,6 +13,7 @@
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -32,10 +33,8 @@ class WeightLimitationsScreen {
   WeightLimitationsScreen(Context& ctx, FlightProgram& program)
       : ctx_(ctx),
         program_(program),
-        savedFields_(ctx.fields),
+        guard_(ctx, program),
         list_(ctx, program, slots_[kSlot], [this] { clearResults(); }) {
-    ctx_.fields.hooks = FormHooks{};
-    ctx_.fields.lookups = FormLookups{};
     installFormLookups(ctx_, slots_);
     ctx_.fields.hooks.lookupSearch = [this](Context&, int i, const std::string& text) {
       return findAirport(i, text);
@@ -46,8 +45,6 @@ class WeightLimitationsScreen {
   }
   ~WeightLimitationsScreen() {
     if (slots_[kSlot].fileNumber != 0) closeTable(ctx_, slots_[kSlot]);
-    ctx_.fields = savedFields_;
-    program_.formNumber = 0;
   }
   WeightLimitationsScreen(const WeightLimitationsScreen&) = delete;
   WeightLimitationsScreen& operator=(const WeightLimitationsScreen&) = delete;
@@ -174,7 +171,7 @@ class WeightLimitationsScreen {
 
   Context& ctx_;
   FlightProgram& program_;
-  FieldTable savedFields_;
+  ScreenGuard guard_;  // gives the field table and form number back last
   TableSlots slots_{false};
   TakeoffAircraftList list_;
   int32_t airportRecord_ = 0;
