@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_dir.h"
 #include "platform/headless_console.h"
 #include "scrtool/screen_source.h"
 #include "scrtool/screen_stream.h"
+#include "support/temp_dir.h"
 #include "toolkit/context.h"
 #include "toolkit/help.h"
 #include "toolkit/video.h"

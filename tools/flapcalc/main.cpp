@@ -195,8 +195,10 @@ void printRecord(size_t number, const ResultRecord& r) {
     std::cout << "message \"" << withoutTrailingBlanks(m->text) << "\"\n";
   } else {
     const auto& l = std::get<LegResult>(r);
-    std::cout << "leg " << withoutTrailingBlanks(l.departureCode) << " \"" << withoutTrailingBlanks(l.departureName) << "\" to "
-              << withoutTrailingBlanks(l.destinationCode) << " \"" << withoutTrailingBlanks(l.destinationName) << "\"\n"
+    std::cout << "leg " << withoutTrailingBlanks(l.departureCode) << " \""
+              << withoutTrailingBlanks(l.departureName) << "\" to "
+              << withoutTrailingBlanks(l.destinationCode) << " \"" << withoutTrailingBlanks(l.destinationName)
+              << "\"\n"
               << "  distance" << numText(l.distance) << "  winds" << numText(l.windsAloft) << "  passengers"
               << numText(l.passengers) << "  freight" << numText(l.freight) << "  flight level"
               << numText(l.flightLevel) << "\n  field elevation" << numText(l.fieldElevation)
