@@ -23,6 +23,7 @@
 #include "airport_import.h"
 #include "airport_record.h"
 #include "airport_sources.h"
+#include "platform/file_read.h"
 
 using namespace tavo::apimport;
 
@@ -35,13 +36,11 @@ int usage() {
   return 2;
 }
 
+// An input file, read whole: a regular file only, so that a folder or a FIFO
+// is refused instead of read as empty or waited on.
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  std::string why;
+  return tavo::readRegularFile(path, out, why);
 }
 
 }  // namespace

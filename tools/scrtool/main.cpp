@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_read.h"
 #include "screen_source.h"
 #include "screen_stream.h"
 
@@ -32,13 +33,11 @@ int usage() {
   return 2;
 }
 
+// An input file, read whole: a regular file only, so that a folder or a FIFO
+// is refused instead of read as empty or waited on.
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  std::string why;
+  return tavo::readRegularFile(path, out, why);
 }
 
 bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
