@@ -21,7 +21,13 @@ std::vector<uint8_t> formStream() {
   FixedClock clock{{2026, 12, 23}, 0};
   Context ctx(console, clock);
   CLEARSCREEN(ctx);
-  DRAWBOX(ctx, box::kDraw, 1, 0x1E, 1, 1, 23, 80, 2, 3, 0x06, "Aircraft Data");
+  DRAWBOX(ctx, box::kDraw, {1, 1, 23, 80},
+          {.fill = box::kFillBlank,
+           .attr = 0x1E,
+           .frame = box::kFrameDouble,
+           .titleCol = 3,
+           .titleAttr = 0x06,
+           .title = "Aircraft Data"});
   for (int row = 3; row <= 21; row += 2) WRITEAT(ctx, row, 4, 0x02, "Label of a field on this row:");
   return encodeScreen(ctx.screen.cells);
 }
@@ -41,7 +47,7 @@ void BM_FullScreenWindow(benchmark::State& state) {
   HeadlessConsole console;
   FixedClock clock{{2026, 12, 23}, 0};
   Context ctx(console, clock);
-  DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kInit, {}, {.fill = 10000});
   for (auto _ : state) {
     WINPUSH(ctx, 1, 1, 25, 80);
     WINPOP(ctx);

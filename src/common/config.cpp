@@ -4,21 +4,16 @@
 #include <sstream>
 
 #include "common/company_layout.h"
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "common/opener.h"
 #include "common/printer.h"
 #include "platform/dos_path.h"
+#include "platform/text.h"
 
 namespace tavo {
 
 namespace {
-
-std::string trimBlanks(std::string_view t) {
-  size_t b = t.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = t.find_last_not_of(' ');
-  return std::string(t.substr(b, e - b + 1));
-}
 
 // A one-character setting as stored; control characters count as empty.
 std::string oneChar(uint8_t c) {
@@ -52,14 +47,16 @@ bool switchValue(const std::string& line, size_t at, size_t wordLength, std::str
 // Reads the first record of a 3-byte-record settings file, upper-cased;
 // empty when the file is empty (it is created empty when missing).
 std::string readShortSettingsFile(OpenContext& oc, const char* fileName) {
+  constexpr int kFile = file_number::kSettings;
   std::string name = fileName, status;
-  OPENFILE(oc, "R", 1, name, 3, 4, status);
+  expectFileNumberFree(oc.files, kFile);
+  OPENFILE(oc, "R", kFile, name, 3, 4, status);
   std::string text;
-  if (oc.files.length(1) >= 1) {
-    std::vector<uint8_t> rec = oc.files.getRecord(1, 1);
+  if (oc.files.length(kFile) >= 1) {
+    std::vector<uint8_t> rec = oc.files.getRecord(kFile, 1);
     text = upperAscii(std::string(rec.begin(), rec.end()));
   }
-  oc.files.close(1);
+  oc.files.close(kFile);
   return text;
 }
 
@@ -274,28 +271,31 @@ void readConfiguration(OpenContext& oc, const Clock& clock) {
   config.decimalPoint = ".";
   config.decimals = 2;
 
+  constexpr int kFile = file_number::kSettings;
   std::string name = "COMPANY", status;
-  OPENFILE(oc, "R", 1, name, company::kRecordLength, 4, status);
-  applyGeneralSettings(config, files.getRecord(1, company::general::kRecord).data());
-  if (!config.crewProgram) applyFlightSettings(config, files.getRecord(1, company::flight::kRecord).data());
+  expectFileNumberFree(files, kFile);
+  OPENFILE(oc, "R", kFile, name, company::kRecordLength, 4, status);
+  applyGeneralSettings(config, files.getRecord(kFile, company::general::kRecord).data());
+  if (!config.crewProgram)
+    applyFlightSettings(config, files.getRecord(kFile, company::flight::kRecord).data());
   // A record is read only when the file holds it (a partly present last
   // record reads with zero bytes for the missing part).
-  const double records = static_cast<double>(files.length(1)) / company::kRecordLength;
+  const double records = static_cast<double>(files.length(kFile)) / company::kRecordLength;
   if (company::holdsRecord(records, company::dialing::kRecord))
-    applyDialSettings(config, files.getRecord(1, company::dialing::kRecord).data());
+    applyDialSettings(config, files.getRecord(kFile, company::dialing::kRecord).data());
   if (company::holdsRecord(records, company::number_format::kRecord))
-    applyNumberFormat(config, files.getRecord(1, company::number_format::kRecord).data());
+    applyNumberFormat(config, files.getRecord(kFile, company::number_format::kRecord).data());
   if (company::holdsRecord(records, company::printing::kRecord)) {
-    const std::vector<uint8_t> record15 = files.getRecord(1, company::printing::kRecord);
+    const std::vector<uint8_t> record15 = files.getRecord(kFile, company::printing::kRecord);
     if (RecordReader(record15).byte(company::printing::networkPrint) == 'Y') config.networkPrint = true;
   }
-  files.close(1);
+  files.close(kFile);
 
   config.today = clock.today();
   applySwitches(config);
   choosePorts(config);
   readDevices(config, files);
-  PRTCODES(oc, 1);
+  PRTCODES(oc, file_number::kSettings);
 }
 
 }  // namespace tavo

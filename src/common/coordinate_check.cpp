@@ -4,17 +4,11 @@
 #include <string_view>
 
 #include "common/numbers.h"
+#include "platform/text.h"
 
 namespace tavo {
 
 namespace {
-
-std::string trimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
 
 std::string rightAligned(std::string_view s, size_t width) {
   if (s.size() >= width) return std::string(s);

@@ -16,10 +16,10 @@ namespace tavo {
 // invalid (the table editor then shows "Invalid Coordinate Entry"): no "N" or
 // "S" first, anything but digits and one point after it, a number below 1, or
 // a place that is not on the Earth (onTheEarth).
-bool LATCHECK(std::string& text);
+[[nodiscard]] bool LATCHECK(std::string& text);
 // The same for a longitude, with one more degree digit ("W8852" becomes
 // "W 8852.0", "W122221" becomes "W12222.1") and "E" or "W" first.
-bool LONCHECK(std::string& text);
+[[nodiscard]] bool LONCHECK(std::string& text);
 
 // Whether a number written as degrees x 100 + minutes (3950.1 is 39 degrees
 // 50.1 minutes; the sign is not looked at) is a place on the Earth: fewer

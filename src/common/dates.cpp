@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/text.h"
+
 namespace tavo {
 
 namespace {
@@ -27,14 +29,6 @@ bool isDigit(char c) {
 
 long long appendDigit(long long n, char c) {
   return std::min(n * 10 + (c - '0'), kDigitCap);
-}
-
-// Removes leading and trailing blanks (character 32 only).
-std::string trimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 // The leading numeric part of a text (blanks skipped, optional sign, digits,

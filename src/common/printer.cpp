@@ -26,6 +26,7 @@ void PRTCODES(OpenContext& oc, int fileNumber) {
   Config& config = oc.config;
   config.printerCodes = defaultPrinterCodes();
   std::string name = printerCodesFileName(printerNumber(config.printerPort)), status;
+  expectFileNumberFree(oc.files, fileNumber);
   OPENFILE(oc, "R", fileNumber, name, 80, 4, status);
   int64_t records = oc.files.length(fileNumber) / 80;
   for (int n = 1; n <= 7 && n <= records; ++n) {
@@ -121,6 +122,7 @@ bool LINEPRT(OpenContext& oc, std::string_view line, int fileNumber) {
   }
   for (;;) {
     std::string name = config.printerPort, status;
+    expectFileNumberFree(files, fileNumber);
     OPENFILE(oc, "O", fileNumber, name, 0, 0, status);
     files.keepPrintoutOpen(fileNumber);  // the report's lines make one printout
     try {

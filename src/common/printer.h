@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_numbers.h"
 #include "common/opener.h"
 
 namespace tavo {
@@ -37,7 +38,7 @@ char CHKPRT(OpenContext& oc, int fileNumber, uint8_t attr, int row);
 // again after a key; Esc at that notice gives up (false: the caller stops
 // printing, nothing of the report file is lost). fileNumber is the number the
 // port is opened on.
-bool LINEPRT(OpenContext& oc, std::string_view line, int fileNumber = 254);
+bool LINEPRT(OpenContext& oc, std::string_view line, int fileNumber = file_number::kLinePrinter);
 
 // Ends the printout on the current printer port (a spooler job is sent). On a
 // failing destination, "Check Printer!" and a retry after a key; Esc gives up

@@ -4,15 +4,6 @@
 
 namespace tavo {
 
-void writeAt(TextScreen& screen, int row, int col, uint8_t attr, std::string_view text) {
-  if (row < 1 || row > kScreenRows || col < 1) return;
-  for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= kScreenCols; ++i) {
-    Cell& c = screen.at(row, col + static_cast<int>(i));
-    c.ch = static_cast<uint8_t>(text[i]);
-    c.attr = attr;
-  }
-}
-
 int ConsolePromptIo::pollKey() {
   console_.present(screen_);
   KeyWord w = console_.pollKey();

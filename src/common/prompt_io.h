@@ -38,9 +38,7 @@ class PromptIo {
   virtual bool monochrome() = 0;
 };
 
-// Writes text at (row, column) with an attribute, cut at column 80, without
-// moving the cursor.
-void writeAt(TextScreen& screen, int row, int col, uint8_t attr, std::string_view text);
+// The services write their rows with writeAt (platform/screen.h).
 
 // Keys from a Console, colours from the default colour scheme.
 class ConsolePromptIo : public PromptIo {

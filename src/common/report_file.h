@@ -10,15 +10,18 @@
 // written, while a line whose text is longer (a number written in full with
 // its "%") stays whole, so nothing of a value is lost.
 //
-// Saving writes the whole report beside the file it replaces, under a name
-// of this workstation's own, and renames it over the old one while the
-// signals that end the program are held: a program stopped half-way leaves
-// the earlier report whole, and another workstation reading it never sees
-// half a file.
+// Saving replaces the file as a whole (replaceFile, platform/file_write.h):
+// the report is written and synced beside the old file and renamed over it
+// while the signals that end the program are held, so a program stopped
+// half-way leaves the earlier report whole, and another workstation reading
+// it never sees half a file.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// withoutTrailingBlanks, as report lines are printed, is a text helper.
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -43,7 +46,7 @@ class ReportWorkFile {
 
   // Writes the file at a path of this system, replacing one that is there.
   // Returns "" or why it could not be written (the old file is then as it was).
-  std::string save(const std::string& path) const;
+  [[nodiscard]] std::string save(const std::string& path) const;
 
  private:
   int width_;
@@ -52,15 +55,12 @@ class ReportWorkFile {
 };
 
 // Writes the report as the DOS-style file name (shortened as OPENFILE does)
-// for the running program: the new file is created through OPENFILE on
-// fileNumber, so that a folder that refuses it gets the retry question, and a
+// for the running program: a new file beside it (besideName) is first created
+// through OPENFILE on fileNumber, so that a folder that refuses it gets the
+// retry question, and removed again; then the report replaces the file, and a
 // failing write or rename ends in the fatal-error screen. The file number is
 // closed again.
 void saveReportFile(OpenContext& oc, int fileNumber, std::string_view name, const ReportWorkFile& report);
-
-// The text without its trailing blanks (character 32 only), as report lines
-// are printed.
-std::string withoutTrailingBlanks(std::string_view text);
 
 // The name beside `name` under which this workstation writes it before the
 // rename: the name, a dot, the host and the process.

@@ -37,13 +37,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_numbers.h"
+
 namespace tavo {
 
 class FileTable;
 
 namespace tavouser {
 
-constexpr int kFileNumber = 255;
+constexpr int kFileNumber = file_number::kUserCalls;
 constexpr int kRecordLength = 200;
 constexpr int kMaxWorkstation = 255;
 constexpr size_t kTalkLineWidth = 78;  // 77 characters and the carriage return
@@ -85,8 +87,8 @@ int16_t readCallState(FileTable& files, int number, int file = kFileNumber);
 
 // Field writes: only the field's bytes are written. False (nothing written)
 // when number is not a workstation number. Disk errors throw FileError.
-bool writeTalkLine(FileTable& files, int number, std::string_view line, int file = kFileNumber);
-bool writeCallState(FileTable& files, int number, int16_t state, int file = kFileNumber);
+[[nodiscard]] bool writeTalkLine(FileTable& files, int number, std::string_view line, int file = kFileNumber);
+[[nodiscard]] bool writeCallState(FileTable& files, int number, int16_t state, int file = kFileNumber);
 
 }  // namespace tavouser
 }  // namespace tavo

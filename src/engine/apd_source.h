@@ -20,7 +20,7 @@ namespace tavo {
 // ("takeoff.flaps[1].climbLimit.rows[2][4]: ..."). Takeoff chart entries and
 // matrix axes must be whole numbers that fit a 2-byte integer; a weight that
 // does not fit is refused with the advice to give weights in tens of pounds.
-std::string apdFromSource(std::string_view text, PerformanceData& out);
+[[nodiscard]] std::string apdFromSource(std::string_view text, PerformanceData& out);
 
 // Writes the data as a source text (UTF-8, titles converted from code page
 // 437; trailing empty rows and columns of the matrices left out).

@@ -42,16 +42,16 @@ bool needsConversion(std::span<const uint8_t> fileBytes);
 // is in use. Returns "" or the refusal: "PERFORMANCE DATA FILE IS TRUNCATED
 // AT RECORD n" for the start of such a file, otherwise "NOT A PERFORMANCE
 // DATA FILE".
-std::string checkOlderFormat(std::span<const uint8_t> fileBytes);
+[[nodiscard]] std::string checkOlderFormat(std::span<const uint8_t> fileBytes);
 
 // The other way, for tools and tests that need a file in the older format:
 // the value to six significant digits. False (and zero bytes) when the value
 // is beyond the format's exponent range (10^-32 .. 10^31) or not a number.
-bool encodeOlderReal(float value, uint8_t bytes[4]);
+[[nodiscard]] bool encodeOlderReal(float value, uint8_t bytes[4]);
 
 // An IEEE performance data file turned back into the older format: the
 // header reals and every real of the 19 matrices re-encoded, the marker
 // removed. Returns "" or why a value cannot be written in the older format.
-std::string toOlderFormat(std::vector<uint8_t>& fileBytes);
+[[nodiscard]] std::string toOlderFormat(std::vector<uint8_t>& fileBytes);
 
 }  // namespace tavo

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -49,13 +50,6 @@ float nearCourse(double lat1, double lon1, double lat2, double lon2) {
   if (course < 0) course += 360;
   if (!(course > 0) || course >= 360) return 0;  // also atan2's -0
   return static_cast<float>(course);
-}
-
-std::string trimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 }  // namespace

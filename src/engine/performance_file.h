@@ -184,7 +184,7 @@ struct PerformanceData {
 // record 1 is all zero bytes: a new, empty file). An empty byte string is an
 // empty file: every value zero, takeoff data code 0. Returns "" or the
 // reason the file cannot be used; `out` is only meaningful on "".
-std::string readPerformanceData(std::span<const uint8_t> bytes, PerformanceData& out);
+[[nodiscard]] std::string readPerformanceData(std::span<const uint8_t> bytes, PerformanceData& out);
 
 // Opening a performance data file: checks that the bytes are a performance
 // data file of either format before anything is changed, converts them (in
@@ -194,8 +194,8 @@ std::string readPerformanceData(std::span<const uint8_t> bytes, PerformanceData&
 // what readPerformanceData finds. `converted` tells whether `bytes` now hold
 // the converted file, which the caller writes back; a refused file's bytes
 // are left exactly as they were.
-std::string openPerformanceData(std::vector<uint8_t>& bytes, PerformanceData& out, EngineSink& sink,
-                                bool& converted);
+[[nodiscard]] std::string openPerformanceData(std::vector<uint8_t>& bytes, PerformanceData& out,
+                                              EngineSink& sink, bool& converted);
 
 // The same on a file, as the aircraft selection and the takeoff screens open
 // `<performance code>.APD` (and flapcalc any file it is given): reads it (a
@@ -204,15 +204,16 @@ std::string openPerformanceData(std::vector<uint8_t>& bytes, PerformanceData& ou
 // over (platform/file_write.h), so that a kill during the conversion leaves
 // the old file. A refused file is never written. A file that does not exist
 // reads as an empty file. Returns "" or the reason.
-std::string loadPerformanceFile(const std::filesystem::path& path, PerformanceData& out, EngineSink& sink);
+[[nodiscard]] std::string loadPerformanceFile(const std::filesystem::path& path, PerformanceData& out,
+                                              EngineSink& sink);
 
 // Encodes the data as a file: header with the "MBF" marker, the matrices at
 // their fixed records, the takeoff area laid out from record 405 with the
 // flap blocks one after another. Returns "" or why it cannot be written (a
 // chart too large for the takeoff matrix or its records, more than 10 flap
 // settings).
-std::string writePerformanceData(const PerformanceData& data, std::vector<uint8_t>& out);
+[[nodiscard]] std::string writePerformanceData(const PerformanceData& data, std::vector<uint8_t>& out);
 // Writes the file as a whole (a new file renamed over the old one).
-std::string savePerformanceFile(const std::filesystem::path& path, const PerformanceData& data);
+[[nodiscard]] std::string savePerformanceFile(const std::filesystem::path& path, const PerformanceData& data);
 
 }  // namespace tavo

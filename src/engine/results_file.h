@@ -79,7 +79,7 @@ ResultBytes encodeResult(const ResultRecord& r);
 
 // Decodes one record; false when byte 1 is not "1", "2" or "3". Rounded
 // fields come back as the whole numbers stored; texts keep their blanks.
-bool decodeResult(std::span<const uint8_t, kResultRecordLength> bytes, ResultRecord& out);
+[[nodiscard]] bool decodeResult(std::span<const uint8_t, kResultRecordLength> bytes, ResultRecord& out);
 
 // The results of one computation, in the order written; record numbers are
 // 1-based positions in `records`.
@@ -92,17 +92,17 @@ struct ResultsFile {
   std::vector<uint8_t> bytes() const;
   // Creates (replacing) the file and writes every record, as a new file
   // renamed over the old one. Returns "" or why the file could not be written.
-  std::string save(const std::filesystem::path& path) const;
+  [[nodiscard]] std::string save(const std::filesystem::path& path) const;
 };
 
 // Decodes the bytes of a results file; `name` is what the messages call it.
 // Returns "" or the reason they cannot be read (a length that is not a whole
 // number of records, an unknown record type).
-std::string decodeResultsFile(std::span<const uint8_t> bytes, std::vector<ResultRecord>& out,
-                              const std::string& name = "PRAPFL.DAT");
+[[nodiscard]] std::string decodeResultsFile(std::span<const uint8_t> bytes, std::vector<ResultRecord>& out,
+                                            const std::string& name = "PRAPFL.DAT");
 
 // Reads PRAPFL.DAT. Returns "" or the reason it cannot be read (missing or
 // not a regular file, or what decodeResultsFile finds).
-std::string readResultsFile(const std::filesystem::path& path, std::vector<ResultRecord>& out);
+[[nodiscard]] std::string readResultsFile(const std::filesystem::path& path, std::vector<ResultRecord>& out);
 
 }  // namespace tavo

@@ -7,6 +7,7 @@
 
 #include "common/company_layout.h"
 #include "common/config.h"
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
 #include "toolkit/context.h"
@@ -21,7 +22,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kCompanyFile = 1;
+constexpr int kCompanyFile = file_number::kSettings;
 constexpr int kCompanyOpenKind = 3;
 constexpr int kSystemControlForm = 9;
 constexpr int kQuit = 10;
@@ -36,12 +37,12 @@ struct SettingField {
 };
 
 constexpr std::array<SettingField, 6> kFields{{
-    {3, 24, 2, company::general::kRecord, company::general::companyName},
-    {8, 58, 3, company::flight::kRecord, company::flight::addMilesShort},
-    {10, 58, 3, company::flight::kRecord, company::flight::addMilesLong},
-    {12, 75, 6, company::flight::kRecord, company::flight::winds50},
-    {14, 61, 1, company::flight::kRecord, company::flight::tempUnit},
-    {16, 49, 3, company::flight::kRecord, company::flight::defaultPower},
+    {3, 24, field_type::kText, company::general::kRecord, company::general::companyName},
+    {8, 58, field_type::kNumber, company::flight::kRecord, company::flight::addMilesShort},
+    {10, 58, field_type::kNumber, company::flight::kRecord, company::flight::addMilesLong},
+    {12, 75, field_type::kYesNo, company::flight::kRecord, company::flight::winds50},
+    {14, 61, field_type::kLetters, company::flight::kRecord, company::flight::tempUnit},
+    {16, 49, field_type::kNumber, company::flight::kRecord, company::flight::defaultPower},
 }};
 
 void openCompany(Context& ctx) {

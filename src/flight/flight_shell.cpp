@@ -1,5 +1,6 @@
 #include "flight/flight_shell.h"
 
+#include "common/file_numbers.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
@@ -11,7 +12,7 @@ namespace tavo {
 namespace {
 
 constexpr int kWindowStoreLimit = 10000;
-constexpr int kHelpFileNumber = 14;
+constexpr int kHelpFileNumber = file_number::kHelpLibrary;
 constexpr int kDosCommand = 302;
 
 std::string padded(std::string text, size_t width) {
@@ -101,7 +102,8 @@ void buildFlightMenu(PulldownMenu& menu) {
 
 void TITLEBOX(Context& ctx, int row) {
   const uint8_t text = ctx.colours.attr(1), frame = ctx.colours.attr(9);
-  DRAWBOX(ctx, box::kSaveDraw, 1, frame, row, 14, row + 5, 65, 1, 2, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {row, 14, row + 5, 65},
+          {.fill = box::kFillBlank, .attr = frame, .frame = box::kFrameSingle, .titleCol = 2});
   WRITEAT(ctx, row + 1, 15, text, padded(std::string(16, ' ') + "TAVO SYSTEMS GROUP", 50));
   WRITEAT(ctx, row + 2, 15, frame, std::string(21, ' ') + "T A V O" + std::string(22, ' '));
   WRITEAT(ctx, row + 3, 22, text, " THE FLIGHT PROFILE ANALYSIS PROGRAM ");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/coordinate_check.h"
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "engine/coordinates.h"
 #include "flight/flight_shell.h"
@@ -55,7 +56,8 @@ bool isTypedCoordinate(std::string_view text, bool longitude) {
 
 namespace {
 
-constexpr int kAirportSlot = 0, kAirportFile = 1, kAirportIndexFile = 2;
+constexpr int kAirportSlot = 0, kAirportFile = file_number::kTable,
+              kAirportIndexFile = file_number::kTableIndex;
 constexpr int kCodeForm = 6, kLookupForm = 5, kManualForm = 0;
 
 struct Point {
@@ -165,7 +167,7 @@ class GreatCircleScreen {
       promptFor(i);
       FieldTable& ft = ctx_.fields;
       ft.count = 0;
-      ft.set(1, r, 48, 4, 7);
+      ft.set(1, r, 48, 4, field_type::kLookup);
       // F10 leaves, F3 starts over (destination only); other keys are refused.
       ft.control = i == 0 ? "XXXXXXXXX2" : "XX2XXXXXX2";
       program_.formNumber = kCodeForm;
@@ -216,8 +218,8 @@ class GreatCircleScreen {
   int manualEntry(int r, Point& point) {
     FieldTable& ft = ctx_.fields;
     ft.count = 0;
-    ft.set(1, r + 2, 16, 6, 2);
-    ft.set(2, r + 2, 41, 6, 2);
+    ft.set(1, r + 2, 16, 6, field_type::kText);
+    ft.set(2, r + 2, 41, 6, field_type::kText);
     // F1, F3 and F10 end the form; Enter past the longitude runs it again.
     ft.control = "1X2XXXXXX21";
     program_.formNumber = kManualForm;

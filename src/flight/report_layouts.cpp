@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "common/opener.h"
 #include "reports/report_review.h"
@@ -18,9 +19,9 @@ namespace tavo {
 namespace {
 
 // File numbers of the build.
-constexpr int kResultsFileNumber = 15;
-constexpr int kScreenFileNumber = 16;
-constexpr int kPrinterFileNumber = 17;
+constexpr int kResultsFileNumber = file_number::kResults;
+constexpr int kScreenFileNumber = file_number::kScreenReport;
+constexpr int kPrinterFileNumber = file_number::kPrinterReport;
 
 // Line templates ("\ \" a text field as wide as the run, "#" digit
 // positions, "_&" a literal "&") and the fixed heading lines.
@@ -374,6 +375,7 @@ void TFREPT(Context& ctx, char mode, std::span<const AircraftEntry> aircraft, in
   ContextPromptIo io(ctx);
   OpenContext oc{ctx.files, ctx.config, io};
   std::string name = "PRAPFL.DAT", status;
+  expectFileNumberFree(ctx.files, kResultsFileNumber);
   OPENFILE(oc, "R", kResultsFileNumber, name, kResultRecordLength, 0, status);
   std::vector<ResultRecord> records;
   records.reserve(static_cast<size_t>(recordCount > 0 ? recordCount : 0));

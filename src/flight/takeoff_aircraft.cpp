@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
 #include "platform/dos_path.h"
@@ -21,7 +22,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kAircraftFile = 1;
+constexpr int kAircraftFile = file_number::kTable;
 
 int waitKey(Context& ctx) {
   std::string keyText;

@@ -10,6 +10,7 @@
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -28,15 +29,10 @@ class TakeoffDistancesScreen {
   TakeoffDistancesScreen(Context& ctx, FlightProgram& program)
       : ctx_(ctx),
         program_(program),
-        savedFields_(ctx.fields),
-        list_(ctx, program, slots_[kAircraftSlot], [this] { clearResults(); }) {
-    ctx_.fields.hooks = FormHooks{};
-    ctx_.fields.lookups = FormLookups{};
-  }
+        guard_(ctx, program),
+        list_(ctx, program, slots_[kAircraftSlot], [this] { clearResults(); }) {}
   ~TakeoffDistancesScreen() {
     if (slots_[kAircraftSlot].fileNumber != 0) closeTable(ctx_, slots_[kAircraftSlot]);
-    ctx_.fields = savedFields_;
-    program_.formNumber = 0;
   }
   TakeoffDistancesScreen(const TakeoffDistancesScreen&) = delete;
   TakeoffDistancesScreen& operator=(const TakeoffDistancesScreen&) = delete;
@@ -90,10 +86,10 @@ class TakeoffDistancesScreen {
 
     FieldTable& ft = ctx_.fields;
     ft.count = 0;
-    ft.set(1, 12, 30, 5, 3);
-    ft.set(2, 13, 30, 5, 3);
-    ft.set(3, 14, 30, 5, 3);
-    ft.set(4, 16, 30, 2, 3);
+    ft.set(1, 12, 30, 5, field_type::kNumber);
+    ft.set(2, 13, 30, 5, field_type::kNumber);
+    ft.set(3, 14, 30, 5, field_type::kNumber);
+    ft.set(4, 16, 30, 2, field_type::kNumber);
     ft.instruction = " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT";
     ft.control = "000XXXXXX21";
     for (;;) {
@@ -150,7 +146,7 @@ class TakeoffDistancesScreen {
 
   Context& ctx_;
   FlightProgram& program_;
-  FieldTable savedFields_;
+  ScreenGuard guard_;  // gives the field table and form number back last
   TableSlots slots_{false};
   TakeoffAircraftList list_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "engine/weight_limit.h"
 #include "flight/flight_shell.h"
@@ -12,6 +13,7 @@
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -19,7 +21,7 @@ namespace tavo {
 namespace {
 
 constexpr int kSlot = 0;  // the aircraft file on the list, the airport file in the form
-constexpr int kAirportFile = 1, kAirportIndexFile = 2;
+constexpr int kAirportFile = file_number::kTable, kAirportIndexFile = file_number::kTableIndex;
 constexpr int kForm = 5;
 constexpr int kDone = 1, kNewAircraft = 3, kQuit = 10;
 constexpr int kCodeField = 1, kTemperatureField = 2, kFlapField = 3;
@@ -31,10 +33,8 @@ class WeightLimitationsScreen {
   WeightLimitationsScreen(Context& ctx, FlightProgram& program)
       : ctx_(ctx),
         program_(program),
-        savedFields_(ctx.fields),
+        guard_(ctx, program),
         list_(ctx, program, slots_[kSlot], [this] { clearResults(); }) {
-    ctx_.fields.hooks = FormHooks{};
-    ctx_.fields.lookups = FormLookups{};
     installFormLookups(ctx_, slots_);
     ctx_.fields.hooks.lookupSearch = [this](Context&, int i, const std::string& text) {
       return findAirport(i, text);
@@ -45,8 +45,6 @@ class WeightLimitationsScreen {
   }
   ~WeightLimitationsScreen() {
     if (slots_[kSlot].fileNumber != 0) closeTable(ctx_, slots_[kSlot]);
-    ctx_.fields = savedFields_;
-    program_.formNumber = 0;
   }
   WeightLimitationsScreen(const WeightLimitationsScreen&) = delete;
   WeightLimitationsScreen& operator=(const WeightLimitationsScreen&) = delete;
@@ -122,9 +120,9 @@ class WeightLimitationsScreen {
 
     FieldTable& ft = ctx_.fields;
     ft.count = 0;
-    ft.set(kCodeField, 11, 31, 4, 7);
-    ft.set(kTemperatureField, 14, 31, 5, 3);
-    ft.set(kFlapField, 16, 31, 2, 3);
+    ft.set(kCodeField, 11, 31, 4, field_type::kLookup);
+    ft.set(kTemperatureField, 14, 31, 5, field_type::kNumber);
+    ft.set(kFlapField, 16, 31, 2, field_type::kNumber);
     ft.instruction = " F1=DONE  F2=HELP  F3=NEW AIRCRAFT  F10=QUIT";
     // F3 ends the form at once, like F10: going back to the aircraft list
     // must not wait for an airport code that can be found.
@@ -173,7 +171,7 @@ class WeightLimitationsScreen {
 
   Context& ctx_;
   FlightProgram& program_;
-  FieldTable savedFields_;
+  ScreenGuard guard_;  // gives the field table and form number back last
   TableSlots slots_{false};
   TakeoffAircraftList list_;
   int32_t airportRecord_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace tavo {
@@ -13,6 +14,16 @@ float SystemClock::secondsSinceMidnight() const {
   auto frac = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   return static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) +
          static_cast<float>(frac) / 1000.0f;
+}
+
+ScaledClock::ScaledClock(double speed)
+    : speed_(speed),
+      startSeconds_(system_.secondsSinceMidnight()),
+      start_(std::chrono::steady_clock::now()) {}
+
+float ScaledClock::secondsSinceMidnight() const {
+  const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - start_;
+  return static_cast<float>(std::fmod(startSeconds_ + passed.count() * speed_, 86400.0));
 }
 
 CalendarDate SystemClock::today() const {

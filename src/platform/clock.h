@@ -1,6 +1,8 @@
 // Time of day and today's date, through one interface that tests can fix.
 #pragma once
 
+#include <chrono>
+
 namespace tavo {
 
 struct CalendarDate {
@@ -22,6 +24,24 @@ class SystemClock : public Clock {
  public:
   float secondsSinceMidnight() const override;
   CalendarDate today() const override;
+};
+
+// The machine's clock running `speed` times as fast from the moment it is
+// made: the time of day starts at the system's and then moves on by speed
+// seconds each second (starting again at 0 after midnight); the date is the
+// system's. Tests of recorded pauses run on it, so that a pause of seconds
+// passes in a fraction of one.
+class ScaledClock : public Clock {
+ public:
+  explicit ScaledClock(double speed);
+  float secondsSinceMidnight() const override;
+  CalendarDate today() const override { return system_.today(); }
+
+ private:
+  SystemClock system_;
+  double speed_;
+  double startSeconds_;
+  std::chrono::steady_clock::time_point start_;
 };
 
 // A clock that tests set by hand.

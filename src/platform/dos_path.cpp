@@ -9,10 +9,6 @@ namespace tavo {
 
 namespace {
 
-char upperChar(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -75,12 +71,6 @@ std::string canonicalComponent(std::string part) {
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upperChar(c);
-  return out;
-}
 
 std::string resolveDosName(std::string_view dosName) {
   bool absolute = false;

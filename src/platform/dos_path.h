@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+// upperAscii, which the name rules use, is one of the text helpers.
+#include "platform/text.h"
+
 namespace tavo {
 
 // The path on this system for a DOS-style name, resolved case-insensitively
@@ -56,8 +59,5 @@ DeviceName parseDeviceName(std::string_view name);
 // no name typed or stored reaches outside the folder. Leading and trailing
 // blanks are the caller's to trim first.
 bool isPlainFileName(std::string_view name);
-
-// Upper-cases the ASCII letters of a text (code page 437 bytes above 127 stay).
-std::string upperAscii(std::string_view text);
 
 }  // namespace tavo

@@ -68,6 +68,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       error = "is a folder";
+      errno = EISDIR;
       return false;
     }
     mode = st.st_mode & 07777;
@@ -83,8 +84,10 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string& e
     return false;
   }
   auto fail = [&](const std::string& what) {
+    const int cause = errno;
     error = what + ": " + reason();
     ::unlink(temp.c_str());
+    errno = cause;
     return false;
   };
   if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {

@@ -21,7 +21,8 @@ namespace tavo {
 // 0666 less the umask. A symbolic link at `path` stays: the file it names is
 // replaced. `beforeRename`, when given, runs once the new file is complete
 // and synced, right before it takes the old one's place. Returns false with
-// the reason in `error` (the old file is then as it was).
+// the reason in `error` and the cause in errno (the old file is then as it
+// was).
 [[nodiscard]] bool replaceFile(const std::string& path, std::string_view bytes, std::string& error,
                                const std::function<void()>& beforeRename = nullptr);
 

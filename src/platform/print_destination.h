@@ -28,7 +28,7 @@ struct PrintDestination {
   // or "spooler". False (and error set) for anything else, for a file name with
   // a folder part or "..", and for a queue name with characters other than
   // letters, digits, '-', '_' and '.'.
-  static bool parse(std::string_view text, PrintDestination& out, std::string& error);
+  [[nodiscard]] static bool parse(std::string_view text, PrintDestination& out, std::string& error);
 };
 
 class PrinterPort {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <string_view>
 
 namespace tavo {
 
@@ -45,5 +46,20 @@ struct TextScreen {
   }
   bool cursorHidden() const { return cursorStart > cursorEnd; }
 };
+
+// The one clipping cell writer: the characters of text from (row, column) on
+// with the attribute, within that one row. Cells outside the screen (a row
+// that is not on it, columns before 1 or past 80) are not written; the cursor
+// does not move. WRITEAT (toolkit/video.h) is the system's own writer, which
+// runs on into the next row like text memory.
+inline void writeAt(TextScreen& screen, int row, int col, uint8_t attr, std::string_view text) {
+  if (row < 1 || row > kScreenRows) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int c = col + static_cast<int>(i);
+    if (c < 1) continue;
+    if (c > kScreenCols) break;
+    screen.at(row, c) = Cell{static_cast<uint8_t>(text[i]), attr};
+  }
+}
 
 }  // namespace tavo

@@ -82,12 +82,12 @@ bool printLines(Context& ctx, const LineSink& printer, const LineSource& lines,
 // blank inside, more than 12 characters, a folder part or "..", a printer or
 // serial port name, or the name of something that is not a plain file (a
 // folder, a link). The name is taken trimmed.
-std::string reportFileNameProblem(std::string_view typed);
+[[nodiscard]] std::string reportFileNameProblem(std::string_view typed);
 
 // Asks before overwriting the file (OPENFILE's question "FILE ... ALREADY
 // EXITS.  OVERWRITE (Y/N)?" on row 25): false when the user declined. The
 // name is shortened as OPENFILE does. Nothing of the file is changed.
-bool confirmReportFile(Context& ctx, int fileNumber, std::string& name);
+[[nodiscard]] bool confirmReportFile(Context& ctx, int fileNumber, std::string& name);
 
 struct CopySettings {
   // A page end is replaced by blank lines up to the page length (flight

@@ -105,7 +105,7 @@ void writeReportToFile(Context& ctx, const ReviewRequest& request) {
   WRITEAT(ctx, 10, 5, colourEntry(ctx, 2), "Enter File Name :");
   WRITEAT(ctx, 25, 1, colourEntry(ctx, 1), " Press F10 to QUIT" + std::string(62, ' '));
   const FormStyle style = formStyleFromConfig(ctx.config);
-  const FieldEditRequest field{10, 23, kFileNameLength, 2};
+  const FieldEditRequest field{10, 23, kFileNameLength, field_type::kText};
   std::string typed(kFileNameLength, ' ');
   for (;;) {
     const int end = FIELDEDIT(ctx, style, field, typed);

@@ -23,6 +23,8 @@
 
 #include <string>
 
+#include "common/file_numbers.h"
+
 namespace tavo {
 
 struct Context;
@@ -35,11 +37,11 @@ struct ReviewRequest {
   int width = 80;          // the buffer's record length (at most 80 are shown)
 
   // File numbers the review opens its files under.
-  int screenFileNumber = 121;
-  int bufferFileNumber = 122;
-  int printFileNumber = 123;
-  int outputFileNumber = 124;
-  int printerFileNumber = 125;
+  int screenFileNumber = file_number::kReviewScreenFile;
+  int bufferFileNumber = file_number::kReviewBuffer;
+  int printFileNumber = file_number::kReviewPrintFile;
+  int outputFileNumber = file_number::kReviewOutputFile;
+  int printerFileNumber = file_number::kReviewPrinter;
 
   const std::string& printed() const { return printFile.empty() ? screenFile : printFile; }
 };

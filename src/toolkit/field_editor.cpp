@@ -11,29 +11,6 @@ namespace tavo {
 
 // ---- screen helpers ---------------------------------------------------------
 
-void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr) {
-  if (row < 1 || row > kScreenRows) return;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int c = col + static_cast<int>(i);
-    if (c < 1) continue;
-    if (c > kScreenCols) break;
-    screen.at(row, c) = Cell{static_cast<uint8_t>(text[i]), attr};
-  }
-}
-
-std::string padTo(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string trimBlanks(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
-}
-
 void errorBeep(Context& ctx) {
   ERRORBEEP(ctx);
 }
@@ -103,10 +80,10 @@ bool isNationalLetter(uint8_t c) {
 }  // namespace
 
 bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t typed, uint8_t& stored) {
-  bool keepCase = t.first == 1 && (t.type == 1 || t.type == 2);
+  bool keepCase = t.first == 1 && (t.type == field_type::kLetters || t.type == field_type::kText);
   uint8_t c = typed;
   if (!keepCase) {
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    c = static_cast<uint8_t>(upperChar(static_cast<char>(c)));
     // The national lower-case letters become their capitals.
     switch (c) {
       case 129:
@@ -128,38 +105,38 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
   stored = c;
   if (c == ' ') return true;
   switch (t.type) {
-    case 1:
+    case field_type::kLetters:
       return c == '@' || (c >= 'A' && c <= 'Z') || (keepCase && c >= 'a' && c <= 'z') || isNationalLetter(c);
-    case 17:
+    case field_type::kShownOnly:
       if (!crewProgram) return isDigit(c);
       [[fallthrough]];
-    case 2:
-    case 7:
+    case field_type::kText:
+    case field_type::kLookup:
       return (c >= 32 && c < 'a') || (keepCase && c >= 'a' && c <= 'z') || isNationalLetter(c);
-    case 3:
+    case field_type::kNumber:
       return isDigit(c) || (t.first != 1 && (c == '-' || c == '.'));
-    case 4:
-    case 9:
+    case field_type::kDate:
+    case field_type::kProgramDefined:
       return isDigit(c) || isOneOf(c, "-./");
-    case 5:
+    case field_type::kTime:
       return isDigit(c) || isOneOf(c, ".:AP");
-    case 6:
+    case field_type::kYesNo:
       return c == 'Y' || c == 'N';
-    case 8:
+    case field_type::kAmount:
       return isDigit(c) || c == '-' || c == static_cast<uint8_t>(decimalPoint);
-    case 10:
-    case 13:
+    case field_type::kHours:
+    case field_type::kHoursMinutes:
       return isDigit(c) || c == '.' || c == ':';
-    case 11:
+    case field_type::kTelephone:
       return isDigit(c) || isOneOf(c, "-,*#W()");
-    case 14:
+    case field_type::kLatitude:
       return isDigit(c) || isOneOf(c, ".NS");
-    case 15:
+    case field_type::kLongitude:
       return isDigit(c) || isOneOf(c, ".EW");
-    case 16:
+    case field_type::kPassedOver:
       return crewProgram ? false : isDigit(c);
     default:
-      return t.type > 15 && isDigit(c);
+      return t.type > field_type::kLongitude && isDigit(c);
   }
 }
 
@@ -167,10 +144,10 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
 
 void drawField(Context& ctx, const FormStyle& style, int row, int col, std::string_view value) {
   if (style.crewProgram && style.markLeft.empty()) {
-    putText(ctx.screen, row, col, std::string(value) + style.markRight, style.fieldAttr);
+    writeAt(ctx.screen, row, col, style.fieldAttr, std::string(value) + style.markRight);
   } else {
-    putText(ctx.screen, row, col - 1, style.markLeft.substr(0, 1) + std::string(value) + style.markRight,
-            style.fieldAttr);
+    writeAt(ctx.screen, row, col - 1, style.fieldAttr,
+            style.markLeft.substr(0, 1) + std::string(value) + style.markRight);
   }
 }
 
@@ -180,10 +157,10 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
   value = padTo(value, static_cast<size_t>(len));
   if (changed) *changed = false;
   TypeCode t = splitType(req.type);
-  if (style.crewProgram && t.type == 16) return edit_end::kEnter;
+  if (style.crewProgram && t.type == field_type::kPassedOver) return edit_end::kEnter;
 
   int pos = req.presetColumn >= 1 ? req.presetColumn : 1;
-  if (t.type == 4 && t.first >= 2) pos = t.first;
+  if (t.type == field_type::kDate && t.first >= 2) pos = t.first;
   if (pos > len + 1) pos = len + 1;
   bool insert = false;
   bool edited = false;

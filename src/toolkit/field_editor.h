@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -52,6 +53,36 @@ constexpr int kRightEdge = 77;
 // Home 71, Up 72, PgUp 73, End 79, Down 80, PgDn 81, ...
 }  // namespace edit_end
 
+// Field type codes: the integer part of a field's type code. Its first and
+// second decimal digit select variants (1.1, 2.1, 3.1) and, for lookups, the
+// reference table and the program's lookup list (7.12: table 1, list 2).
+namespace field_type {
+constexpr int kLetters = 1;         // "@", A-Z and the national letters
+constexpr int kText = 2;            // free text
+constexpr int kNumber = 3;          // a number, right-aligned when left
+constexpr int kDate = 4;            // a date (F2: the calendar)
+constexpr int kTime = 5;            // a time of day
+constexpr int kYesNo = 6;           // Y or N
+constexpr int kLookup = 7;          // a code found in a reference table (F2: its window)
+constexpr int kAmount = 8;          // an amount of money
+constexpr int kProgramDefined = 9;  // checked by the program's type-9 hook
+constexpr int kHours = 10;          // crew program: hours; flight program: the type-10 hook
+constexpr int kTelephone = 11;      // a telephone number (Alt-D dials it)
+constexpr int kProgramEdited = 12;  // edited by the program's own editor hook
+constexpr int kHoursMinutes = 13;   // hours and minutes, kept as decimal hours
+constexpr int kLatitude = 14;
+constexpr int kLongitude = 15;
+// Above 15 a field is a number of digits only; the crew program gives 16 and
+// 17 meanings of their own.
+constexpr int kPassedOver = 16;  // crew program: editing it returns at once
+constexpr int kShownOnly = 17;   // crew program: shown with colour entry 10, no markers
+
+// Whole type codes with a variant digit, as field tables give them.
+constexpr float kLettersKeepCase = 1.1f;  // lower case kept
+constexpr float kTextKeepCase = 2.1f;     // lower case kept
+constexpr float kUnsignedNumber = 3.1f;   // no "-" and no "."
+}  // namespace field_type
+
 // The parts of a type code such as 7.12: type 7, first digit 1, second 2.
 struct TypeCode {
   int type = 0;
@@ -66,7 +97,7 @@ bool acceptChar(const TypeCode& t, bool crewProgram, char decimalPoint, uint8_t 
 
 struct FieldEditRequest {
   int row = 1, col = 1, length = 1;
-  float type = 2;
+  float type = field_type::kText;
   int presetColumn = 0;   // start column within the field (0 = first)
   bool keepRest = false;  // switches off the Enter rule (cutting from the cursor)
 };
@@ -81,12 +112,16 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
 void drawField(Context& ctx, const FormStyle& style, int row, int col, std::string_view value);
 
 // Screen helpers shared by the form, table and list code.
-void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr);
-std::string padTo(std::string_view text, size_t width);  // blank-padded or cut
-std::string trimBlanks(std::string_view text);           // leading and trailing blanks (32 only)
-void errorBeep(Context& ctx);                            // ERRORBEEP
-void showCursor(Context& ctx);                           // CURSORON: the normal cursor
-void hideCursor(Context& ctx);                           // CURSOROFF
+// (padTo and trimBlanks are the text helpers of platform/text.h, writeAt the
+// clipping cell writer of platform/screen.h.)
+// Old spelling of writeAt with the text before the attribute, kept while
+// other branches still call it.
+inline void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr) {
+  writeAt(screen, row, col, attr, text);
+}
+void errorBeep(Context& ctx);   // ERRORBEEP
+void showCursor(Context& ctx);  // CURSORON: the normal cursor
+void hideCursor(Context& ctx);  // CURSOROFF
 // The attribute of colour scheme entry 1-17 of the running program.
 uint8_t colourEntry(const Context& ctx, int entry);
 

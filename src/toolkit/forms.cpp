@@ -68,7 +68,7 @@ std::string rightAlign(const std::string& text, int width) {
 }
 
 void writeRow(Context& ctx, int row, const std::string& text, uint8_t attr) {
-  putText(ctx.screen, row, 1, padTo(text, kScreenCols), attr);
+  writeAt(ctx.screen, row, 1, attr, padTo(text, kScreenCols));
 }
 
 bool isBlank(const std::string& s) {
@@ -95,8 +95,8 @@ bool checkLookup(Context& ctx, int i, int mode) {
   SavedCells row25(ctx.screen, kScreenRows, 1, kScreenRows, kScreenCols);
   std::string name = ft.lookups.tableName ? ft.lookups.tableName(t.first) : std::string();
   if (mode == 0) {
-    putText(ctx.screen, kScreenRows, 1, padTo(" Searching for " + name + " in file. Please Wait...", 41),
-            colourEntry(ctx, 1));
+    writeAt(ctx.screen, kScreenRows, 1, colourEntry(ctx, 1),
+            padTo(" Searching for " + name + " in file. Please Wait...", 41));
   }
   int status = ft.hooks.lookupSearch ? ft.hooks.lookupSearch(ctx, i, f.value) : 0;
   LookupAnswer answer;
@@ -108,8 +108,8 @@ bool checkLookup(Context& ctx, int i, int mode) {
     if (status == 0 && mode != -1) {
       errorBeep(ctx);
       std::string what = t.second == 0 ? name + " = " + f.value : f.value;
-      putText(ctx.screen, kScreenRows, 1, "Cannot find " + what + " press F2 for HELP or ESC to Start Over",
-              colourEntry(ctx, 3));
+      writeAt(ctx.screen, kScreenRows, 1, colourEntry(ctx, 3),
+              "Cannot find " + what + " press F2 for HELP or ESC to Start Over");
     } else {
       row25.restore(ctx.screen);
     }
@@ -117,8 +117,8 @@ bool checkLookup(Context& ctx, int i, int mode) {
   }
   int echoCol = f.col + f.length + 2;
   if (!answer.echo.empty() && echoCol <= kScreenCols) {
-    putText(ctx.screen, f.row, echoCol, answer.echo.substr(0, static_cast<size_t>(kScreenCols - echoCol + 1)),
-            colourEntry(ctx, 2));
+    writeAt(ctx.screen, f.row, echoCol, colourEntry(ctx, 2),
+            answer.echo.substr(0, static_cast<size_t>(kScreenCols - echoCol + 1)));
   }
   row25.restore(ctx.screen);
   return true;
@@ -133,7 +133,7 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
   const FormStyle& st = ft.style;
   const uint8_t alert = colourEntry(ctx, 3);
 
-  if (t.type != 7) {
+  if (t.type != field_type::kLookup) {
     if (isBlank(f.value)) {
       f.number = 0;
     } else if (entered && entered->value == f.value && entered->number == f.number) {
@@ -142,11 +142,11 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
     } else {
       bool ok = true;
       switch (t.type) {
-        case 3:
+        case field_type::kNumber:
           f.number = static_cast<float>(textValue(f.value));
           f.value = rightAlign(numText(f.number), f.length);
           break;
-        case 4:
+        case field_type::kDate:
           if (f.length == 10) {
             std::optional<double> v = ft.hooks.longDate ? ft.hooks.longDate(ctx, i, f.value) : std::nullopt;
             ok = v.has_value();
@@ -165,7 +165,7 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
             }
           }
           break;
-        case 5: {
+        case field_type::kTime: {
           TimeEntry e = TIMESTR(trimBlanks(f.value));
           ok = e.status >= 0;
           if (ok) {
@@ -176,7 +176,7 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
           }
           break;
         }
-        case 13: {
+        case field_type::kHoursMinutes: {
           LongTimeEntry e = ADDLTIME(trimBlanks(f.value));
           ok = e.status >= 0;
           if (ok) {
@@ -187,13 +187,13 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
           }
           break;
         }
-        case 8:
+        case field_type::kAmount:
           f.value = amountText(f.value, st.decimals, st.decimalPoint, f.length, f.number);
           break;
-        case 9:
+        case field_type::kProgramDefined:
           ok = ft.hooks.type9 ? ft.hooks.type9(ctx, i, f.value, f.number) : true;
           break;
-        case 10:
+        case field_type::kHours:
           if (st.crewProgram) {
             std::string text = f.value;
             HoursEntry h = ADDTIME(text);
@@ -209,7 +209,8 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
           }
           break;
         default:
-          if (t.type > 15 && !(st.crewProgram && (t.type == 16 || t.type == 17))) {
+          if (t.type > field_type::kLongitude &&
+              !(st.crewProgram && (t.type == field_type::kPassedOver || t.type == field_type::kShownOnly))) {
             f.number = static_cast<float>(textValue(f.value));
             f.value = rightAlign(numText(f.number), f.length);
           }
@@ -222,8 +223,8 @@ bool leaveCheck(Context& ctx, int i, int mode, const EnteredState* entered) {
     return false;
   }
   if (ft.hooks.fieldCheck && !ft.hooks.fieldCheck(ctx, i)) return false;
-  if (t.type == 17 && st.crewProgram) {
-    putText(ctx.screen, f.row, f.col, f.value, colourEntry(ctx, 10));
+  if (t.type == field_type::kShownOnly && st.crewProgram) {
+    writeAt(ctx.screen, f.row, f.col, colourEntry(ctx, 10), f.value);
   } else {
     drawField(ctx, st, f.row, f.col, f.value);
   }
@@ -282,7 +283,8 @@ int fieldBelow(const FieldTable& ft, int cur) {
 bool passesOver(const Context& ctx, int i) {
   const FieldTable& ft = ctx.fields;
   const int type = splitType(ft[i].type).type;
-  return (ft.style.crewProgram && type == 16) || (type == 12 && !ft.hooks.type12Editor);
+  return (ft.style.crewProgram && type == field_type::kPassedOver) ||
+         (type == field_type::kProgramEdited && !ft.hooks.type12Editor);
 }
 
 enum class Move { kNext, kPrev, kUp, kDown };
@@ -315,7 +317,7 @@ void showHelp(Context& ctx, int i) {
   FieldTable& ft = ctx.fields;
   Field& f = ft[i];
   TypeCode t = splitType(f.type);
-  if (t.type == 4) {
+  if (t.type == field_type::kDate) {
     int col = (f.row >= 14 && f.col + f.length - 1 >= 56) ? 2 : 56;
     std::string text = f.value;
     bool chosen = ft.hooks.calendar ? ft.hooks.calendar(ctx, 14, col, text)
@@ -323,7 +325,7 @@ void showHelp(Context& ctx, int i) {
     if (chosen) f.value = rightAlign(text, f.length);
     return;
   }
-  if (t.type == 7) {
+  if (t.type == field_type::kLookup) {
     std::string code;
     bool chosen = false;
     bool offered = false;
@@ -342,9 +344,8 @@ void showHelp(Context& ctx, int i) {
       return;
     }
   }
-  putText(ctx.screen, kScreenRows, 1,
-          " NO HELP AVAILABLE FOR THIS FIELD. PRESS A KEY TO CONTINUE." + std::string(21, ' '),
-          colourEntry(ctx, 3));
+  writeAt(ctx.screen, kScreenRows, 1, colourEntry(ctx, 3),
+          " NO HELP AVAILABLE FOR THIS FIELD. PRESS A KEY TO CONTINUE." + std::string(21, ' '));
   errorBeep(ctx);
   showCursor(ctx);
   std::string keyText;
@@ -377,8 +378,8 @@ void SHOWFIELDS(Context& ctx) {
   for (int i = 1; i <= ft.count && i <= kMaxFields; ++i) {
     const Field& f = ft[i];
     if (f.value.empty() || f.row < 1 || f.col < 1) continue;
-    if (ft.style.crewProgram && splitType(f.type).type == 17) {
-      putText(ctx.screen, f.row, f.col, f.value, colourEntry(ctx, 10));
+    if (ft.style.crewProgram && splitType(f.type).type == field_type::kShownOnly) {
+      writeAt(ctx.screen, f.row, f.col, colourEntry(ctx, 10), f.value);
     } else {
       drawField(ctx, ft.style, f.row, f.col, f.value);
     }
@@ -403,7 +404,7 @@ void COVER(Context& ctx) {
   for (int i = 1; i <= ft.count && i <= kMaxFields; ++i) {
     const Field& f = ft[i];
     if (f.value.empty() || f.row < 1 || f.col < 1) continue;
-    putText(ctx.screen, f.row, f.col - 1, " " + f.value + " ", colourEntry(ctx, 17));
+    writeAt(ctx.screen, f.row, f.col - 1, colourEntry(ctx, 17), " " + f.value + " ");
   }
 }
 
@@ -471,7 +472,7 @@ int formRun(Context& ctx, int mode, int& current) {
 
     int end;
     TypeCode t = splitType(f.type);
-    if (t.type == 12) {
+    if (t.type == field_type::kProgramEdited) {
       end = ft.hooks.type12Editor ? ft.hooks.type12Editor(ctx, cur) : edit_end::kEnter;
     } else {
       FieldEditRequest req{f.row, f.col, f.length, f.type, ft.presetColumn, ft.keepRest};
@@ -494,7 +495,7 @@ int formRun(Context& ctx, int mode, int& current) {
       continue;
     }
     freshLines = false;
-    if (t.type == 11 && end == 32 && ft.hooks.dial) {
+    if (t.type == field_type::kTelephone && end == 32 && ft.hooks.dial) {
       ft.hooks.dial(ctx, f.value);
       continue;
     }

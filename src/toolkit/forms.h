@@ -31,8 +31,8 @@ struct Field {
   float number = 0;   // value produced by the leave-field check
   float second = 0;   // second value (dates of length 10)
   int row = 0, col = 0, length = 0;
-  float type = 2;      // type code: integer part, first and second decimal digit
-  std::string prompt;  // row 24 help; "&NAME" paints a screen file
+  float type = field_type::kText;  // type code: integer part, first and second decimal digit
+  std::string prompt;              // row 24 help; "&NAME" paints a screen file
 };
 
 // What the lookup of a type-7 field found.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "common/file_table.h"
+#include "platform/text.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
@@ -51,8 +51,7 @@ std::string shownName(std::string_view name) {
   std::string s(name);
   const size_t nul = s.find('\0', 1);
   if (nul != std::string::npos) s.resize(nul);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return upperAscii(s);
 }
 
 // The 12-character directory key: the shown name blank-padded, cut at 12.
@@ -106,7 +105,8 @@ void missingHelpWarning(Context& ctx, std::string_view name) {
   if (ctx.help.warningShown) return;
   ctx.help.warningShown = true;
   const uint8_t attr = ctx.colours.attr(3);
-  DRAWBOX(ctx, box::kSaveDraw, 1, attr, 10, 10, 15, 70, 1, 0, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {10, 10, 15, 70},
+          {.fill = box::kFillBlank, .attr = attr, .frame = box::kFrameSingle});
   std::string text = "WARNING -- The Help file ";
   text += name;
   text += " cannot be found!";
@@ -114,7 +114,7 @@ void missingHelpWarning(Context& ctx, std::string_view name) {
   WRITEAT(ctx, 13, 29, attr, "Press any key to continue.");
   std::string keyText;
   GETKEY(ctx, keyText);
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kRestore);
 }
 
 void HELPINIT(Context& ctx, std::string_view fileName, int fileNumber) {

@@ -22,11 +22,17 @@ void bottomLine(Context& ctx, std::string_view text, uint8_t attr, int cursorCol
 Window::Window(Context& ctx, uint8_t attr, int top, int left, int bottom, int right, int titleCol,
                uint8_t titleAttr, std::string_view title)
     : ctx_(ctx) {
-  DRAWBOX(ctx, box::kSaveDraw, 2, attr, top, left, bottom, right, 1, titleCol, titleAttr, title);
+  DRAWBOX(ctx, box::kSaveDraw, {top, left, bottom, right},
+          {.fill = box::kFillExplode,
+           .attr = attr,
+           .frame = box::kFrameSingle,
+           .titleCol = titleCol,
+           .titleAttr = titleAttr,
+           .title = title});
 }
 
 Window::Window(Context& ctx, int top, int left, int bottom, int right) : ctx_(ctx) {
-  DRAWBOX(ctx, box::kSave, 0, 0, top, left, bottom, right, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kSave, {top, left, bottom, right});
 }
 
 Window::~Window() {

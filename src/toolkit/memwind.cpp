@@ -62,9 +62,9 @@ void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int 
   }
   if (!heading.empty()) {
     int col = left + static_cast<int>(std::nearbyint((width - static_cast<int>(heading.size()) + 2) / 2.0));
-    putText(ctx.screen, top, col, heading, colourEntry(ctx, 9));
+    writeAt(ctx.screen, top, col, colourEntry(ctx, 9), heading);
   }
-  putText(ctx.screen, 25, 1, helpLine, colourEntry(ctx, 1));
+  writeAt(ctx.screen, 25, 1, colourEntry(ctx, 1), helpLine);
 
   // 5. Initial position. A start beyond the last entry starts on the last
   // one, so that the highlight always rests on an entry of the list.
@@ -89,7 +89,7 @@ void MEMWIND(Context& ctx, ListTable& lists, int top, int left, int height, int 
       } else {
         text.assign(static_cast<size_t>(width), ' ');
       }
-      putText(ctx.screen, top + i, left + 1, text, colourEntry(ctx, i == row ? 6 : 5));
+      writeAt(ctx.screen, top + i, left + 1, colourEntry(ctx, i == row ? 6 : 5), text);
     }
     std::string keyText;
     int k = GETKEY(ctx, keyText);

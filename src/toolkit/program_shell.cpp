@@ -22,7 +22,7 @@ void startUp(Context& ctx, ProgramState& state, const ProgramShell& shell, int a
              const char* const* argv) {
   STARTUP(ctx, argc, argv, shell.startup);
   if (shell.afterConfiguration) shell.afterConfiguration(ctx);
-  DRAWBOX(ctx, box::kInit, shell.windowStoreLimit, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kInit, {}, {.fill = shell.windowStoreLimit});
   HELPINIT(ctx, shell.helpFile, shell.helpFileNumber);
   if (shell.afterHelp) shell.afterHelp(ctx);
 
@@ -115,6 +115,12 @@ int runProgram(Context& ctx, ProgramState& state, const ProgramShell& shell, int
 
 int runOnTerminal(std::string_view programName,
                   const std::function<int(Context& ctx, std::string* farewell)>& run) {
+  SystemClock clock;
+  return runOnTerminal(programName, clock, run);
+}
+
+int runOnTerminal(std::string_view programName, Clock& clock,
+                  const std::function<int(Context& ctx, std::string* farewell)>& run) {
   const std::string name(programName);
   std::string error;
   std::unique_ptr<Console> console = openTerminalConsole(error);
@@ -122,7 +128,6 @@ int runOnTerminal(std::string_view programName,
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
   }
-  SystemClock clock;
   auto ctx = std::make_unique<Context>(*console, clock);
   // The exploding opening of boxes takes a fraction of a second on a terminal.
   ctx->video.explodeStepMicros = 5000;

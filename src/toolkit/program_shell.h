@@ -35,6 +35,7 @@
 
 namespace tavo {
 
+class Clock;
 struct Context;
 
 struct ProgramState {
@@ -64,7 +65,7 @@ struct ProgramShell {
   StartupOptions startup;        // the crew program flag, the security sign-on
   int windowStoreLimit = 10000;  // bytes of saved windows at the most
   std::string helpFile = "TAVO.HLP";
-  int helpFileNumber = 14;
+  int helpFileNumber = file_number::kHelpLibrary;
   // The program's own start-up steps: right after the configuration, and
   // after the window store and the help library. Any may be empty.
   std::function<void(Context&)> afterConfiguration;
@@ -100,6 +101,9 @@ int runProgram(Context& ctx, ProgramState& state, const ProgramShell& shell, int
 // the error output. Without a terminal: the reason on the error output and
 // status 1. programName starts those lines.
 int runOnTerminal(std::string_view programName,
+                  const std::function<int(Context& ctx, std::string* farewell)>& run);
+// The same with the program's context on another clock.
+int runOnTerminal(std::string_view programName, Clock& clock,
                   const std::function<int(Context& ctx, std::string* farewell)>& run);
 
 // The network and security status lines of the menu screens: "Network

@@ -1,11 +1,11 @@
 #include "toolkit/pulldown.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
@@ -115,14 +115,15 @@ void hintBox(Context& ctx, bool open) {
 }
 
 void restoreWindows(Context& ctx, PulldownMenu& m) {
-  for (; m.openWindows > 0; --m.openWindows) DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  for (; m.openWindows > 0; --m.openWindows) DRAWBOX(ctx, box::kRestore);
 }
 
 // The help page of step 1 (the bar) or step 2 (an open pulldown); saved, so
 // that WINPOP takes it down again.
 void helpPage(Context& ctx, const PulldownMenu& m, int step, int menu) {
   const uint8_t text = ctx.colours.attr(1), frame = ctx.colours.attr(9);
-  DRAWBOX(ctx, box::kSaveDraw, 1, frame, 13, 1, 24, 66, 1, 0, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {13, 1, 24, 66},
+          {.fill = box::kFillBlank, .attr = frame, .frame = box::kFrameSingle});
   WRITEAT(ctx, 14, 15, text, "USING THE TAVO PULLDOWN MENUS (Step " + std::to_string(step) + "):");
   WRITEAT(ctx, 15, 1, frame, ruleLine(64));
   const std::string& second = step == 1 ? m.programTitle : m.text[0][static_cast<size_t>(menu)];
@@ -145,11 +146,6 @@ void helpPage(Context& ctx, const PulldownMenu& m, int step, int menu) {
     else
       WRITEAT(ctx, 16 + i, 5, text, lines[i]);
   }
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -229,7 +225,8 @@ void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
       if (75 - X - W < 0) X += 75 - X - W;
       if (changed) {
         WRITEAT(ctx, B, 2, frame, std::string(78, static_cast<char>(196)));
-        DRAWBOX(ctx, box::kSaveDraw, 1, list, B, X - 1, L + B + 1, W + X + 5, 1, 0, 0, "");
+        DRAWBOX(ctx, box::kSaveDraw, {B, X - 1, L + B + 1, W + X + 5},
+                {.fill = box::kFillBlank, .attr = list, .frame = box::kFrameSingle});
         ++m.openWindows;
       }
       for (int j = 1; j <= L; ++j) {
@@ -246,8 +243,8 @@ void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
       }
     }
     if (changed) {
-      DRAWBOX(ctx, box::kSaveDraw, 1, alert, 2, e.column, e.second > 0 ? 3 : 2, e.column + e.width + 1, 0, 0,
-              0, "");
+      DRAWBOX(ctx, box::kSaveDraw, {2, e.column, e.second > 0 ? 3 : 2, e.column + e.width + 1},
+              {.fill = box::kFillBlank, .attr = alert});
       ++m.openWindows;
       WRITEAT(ctx, 2, e.column + 1, alert, e.line1);
       if (e.second > 0) WRITEAT(ctx, 3, e.column + 1, alert, e.line2);
@@ -255,9 +252,10 @@ void PULLDOWN(Context& ctx, PulldownMenu& m, int& code) {
     if (changed && !open) {
       for (int k = 1; k <= bar.menus; ++k) {
         const BarEntry& b = bar.entry[static_cast<size_t>(k)];
-        const std::string label = upper(m.text[0][static_cast<size_t>(k)]).find("EXIT") != std::string::npos
-                                      ? " F10 "
-                                      : std::string(" F") + static_cast<char>('0' + k % 10) + " ";
+        const std::string label =
+            upperAscii(m.text[0][static_cast<size_t>(k)]).find("EXIT") != std::string::npos
+                ? " F10 "
+                : std::string(" F") + static_cast<char>('0' + k % 10) + " ";
         const int col =
             static_cast<int>(std::floor(b.column + b.width / 2.0 - static_cast<double>(label.size()) / 2.0)) +
             1;

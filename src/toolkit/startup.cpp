@@ -73,8 +73,10 @@ void openKeyFile(Context& ctx, OpenContext& oc, ContextPromptIo& io) {
     ctx.config.recording = false;
     return;
   }
-  if (ctx.config.recording) OPENFILE(oc, "R", 252, name, 30, 32, status);
-  OPENFILE(oc, "R", 252, name, 30, 0, status);
+  static_assert(kKeyFileNumber == file_number::kKeyFile);
+  expectFileNumberFree(ctx.files, file_number::kKeyFile);
+  if (ctx.config.recording) OPENFILE(oc, "R", file_number::kKeyFile, name, 30, 32, status);
+  OPENFILE(oc, "R", file_number::kKeyFile, name, 30, 0, status);
   ctx.config.playFile = name;
   keyFileOpened(ctx);
 }
@@ -134,11 +136,12 @@ void STARTUP(Context& ctx, int argc, const char* const* argv, const StartupOptio
 }
 
 void closeKeyFile(Context& ctx) {
-  if (ctx.files.isOpen(252)) keyFileClosed(ctx);
+  if (ctx.files.isOpen(file_number::kKeyFile)) keyFileClosed(ctx);
 }
 
 void OPENFILE(Context& ctx, std::string_view mode, int fileNumber, std::string& name, int recordLength,
               int kind, std::string& driveStatus) {
+  expectFileNumberFree(ctx.files, fileNumber);
   ContextPromptIo io(ctx);
   OpenContext oc{ctx.files, ctx.config, io};
   OPENFILE(oc, mode, fileNumber, name, recordLength, kind, driveStatus);

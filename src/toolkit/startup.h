@@ -69,7 +69,7 @@ char INCHAR(Context& ctx, int row, int col, std::string_view allowed);
 int COPYFILE(Context& ctx, std::string_view source, std::string_view destination);
 void PRTCODES(Context& ctx, int fileNumber);
 char CHKPRT(Context& ctx, int fileNumber, uint8_t attr, int row);
-bool LINEPRT(Context& ctx, std::string_view line, int fileNumber = 254);
+bool LINEPRT(Context& ctx, std::string_view line, int fileNumber = file_number::kLinePrinter);
 bool endPrintout(Context& ctx);
 int SORT(Context& ctx, int fileNumber, int32_t count, int recordLength, int keyPosition, int keyLength);
 

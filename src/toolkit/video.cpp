@@ -51,10 +51,6 @@ void frame(Context& ctx, const uint8_t (&set)[6], int top, int left, int bottom,
 }
 
 // A rectangle cut to the screen; empty when nothing of it is on the screen.
-struct Rect {
-  int top, left, bottom, right;
-  bool empty() const { return bottom < top || right < left; }
-};
 Rect clip(int top, int left, int bottom, int right) {
   return Rect{std::max(top, 1), std::max(left, 1), std::min(bottom, kScreenRows),
               std::min(right, kScreenCols)};
@@ -311,7 +307,19 @@ Cell READCELL(Context& ctx) {
 
 void DRAWBOX(Context& ctx, int action, int fill, uint8_t attr, int top, int left, int bottom, int right,
              int frame, int titleCol, uint8_t titleAttr, std::string_view title) {
+  DRAWBOX(ctx, action, Rect{top, left, bottom, right},
+          BoxStyle{.fill = fill,
+                   .attr = attr,
+                   .frame = frame,
+                   .titleCol = titleCol,
+                   .titleAttr = titleAttr,
+                   .title = title});
+}
+
+void DRAWBOX(Context& ctx, int action, const Rect& rect, const BoxStyle& style) {
   ensureContext(ctx);
+  const auto [top, left, bottom, right] = rect;
+  const auto [fill, attr, frame, titleCol, titleAttr, title] = style;
   switch (action) {
     case box::kInit:
       // The store is sized once per run: the caller's limit, in whole 4-byte
@@ -338,20 +346,20 @@ void DRAWBOX(Context& ctx, int action, int fill, uint8_t attr, int top, int left
       return;
   }
 
-  if (fill == 1) {
+  if (fill == box::kFillBlank) {
     const Rect r = clip(top, left, bottom, right);
     for (int row = r.top; row <= r.bottom; ++row)
       for (int col = r.left; col <= r.right; ++col) ctx.screen.at(row, col) = Cell{' ', attr};
-  } else if (fill == 2) {
+  } else if (fill == box::kFillExplode) {
     explode(ctx, top, left, bottom, right, attr);
   }
 
   uint8_t leftBracket = 0, rightBracket = 0;
-  if (frame == 1) {
+  if (frame == box::kFrameSingle) {
     BOXSINGLE(ctx, top, left, bottom, right, attr);
     leftBracket = 180;
     rightBracket = 195;
-  } else if (frame == 2) {
+  } else if (frame == box::kFrameDouble) {
     BOXDOUBLE(ctx, top, left, bottom, right, attr);
     leftBracket = 181;
     rightBracket = 198;

@@ -29,6 +29,13 @@ namespace tavo {
 
 struct Context;
 
+// A rectangle of the screen: rows top to bottom and columns left to right,
+// 1-based, both ends included.
+struct Rect {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool empty() const { return bottom < top || right < left; }
+};
+
 struct Video {
   // Display context, chosen by VIDEOINIT on first use.
   bool contextChosen = false;
@@ -108,19 +115,42 @@ void VIDEOINIT(Context& ctx);
 // Non-zero: monochrome message attributes; zero: colour ones.
 void MSGATTRS(Context& ctx, int monochrome);
 
-// DRAWBOX actions.
+// DRAWBOX actions, fills and frames.
 namespace box {
 constexpr int kInit = 0;
 constexpr int kSave = 1;
 constexpr int kRestore = 2;
 constexpr int kDraw = 3;
 constexpr int kSaveDraw = 4;
+
+constexpr int kNoFill = 0;
+constexpr int kFillBlank = 1;    // blanks with the box attribute
+constexpr int kFillExplode = 2;  // the exploding opening
+constexpr int kNoFrame = 0;
+constexpr int kFrameSingle = 1;
+constexpr int kFrameDouble = 2;
 }  // namespace box
 
-// action 0 initialises the window store (fill = capacity limit in bytes),
-// 1 saves the rectangle, 2 restores the last saved one, 3 draws, 4 saves and
-// draws. Drawing: fill 1 blanks, fill 2 the exploding opening; frame 1 single,
-// frame 2 double; a non-empty title goes at titleCol between brackets.
+// How DRAWBOX draws a box: the fill and frame (box::k...) in the box
+// attribute, and a title, which goes at titleCol of the top row between
+// brackets of the frame when it is not empty. For action kInit, fill is the
+// window store's limit in bytes.
+struct BoxStyle {
+  int fill = box::kNoFill;
+  uint8_t attr = 0;
+  int frame = box::kNoFrame;
+  int titleCol = 0;
+  uint8_t titleAttr = 0;
+  std::string_view title = {};
+};
+
+// action kInit initialises the window store, kSave saves the rectangle,
+// kRestore restores the last saved one, kDraw draws, kSaveDraw saves and
+// draws.
+void DRAWBOX(Context& ctx, int action, const Rect& rect = {}, const BoxStyle& style = {});
+
+// The system's positional form of the same call, kept while other branches
+// still call it.
 void DRAWBOX(Context& ctx, int action, int fill, uint8_t attr, int top, int left, int bottom, int right,
              int frame, int titleCol, uint8_t titleAttr, std::string_view title);
 

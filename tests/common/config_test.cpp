@@ -5,7 +5,7 @@
 #include <random>
 
 #include "services_fixture.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

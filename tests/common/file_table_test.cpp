@@ -9,7 +9,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_read.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/work_buffer.h"
 #include "services_fixture.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/keys.h"
 #include "services_fixture.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

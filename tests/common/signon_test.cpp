@@ -7,7 +7,7 @@
 
 #include "common/opener.h"
 #include "common/services_fixture.h"
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless_console.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "toolkit/context.h"
 
 namespace tavo {

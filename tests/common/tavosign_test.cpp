@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/signon.h"
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_table.h"
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

@@ -6,8 +6,8 @@
 #include "apimport/airport_import.h"
 #include "apimport/airport_record.h"
 #include "apimport/airport_sources.h"
-#include "common/temp_dir.h"
 #include "engine/coordinates.h"
+#include "support/temp_dir.h"
 #include "tables/table_fixture.h"
 
 namespace tavo::apimport {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/flap_fixture.h"
+#include "platform/text.h"
 
 namespace tavo::e2e {
 namespace {
@@ -23,11 +24,6 @@ std::vector<std::string> records(const fs::path& file, size_t length) {
   return out;
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 class DatabaseTest : public FlapTest {
  protected:
   // The demo folder is built once for all tests of the suite.
@@ -35,7 +31,8 @@ class DatabaseTest : public FlapTest {
     demo_ = new fs::path(fs::temp_directory_path() / ("flap_database_demo_" + std::to_string(::getpid())));
     fs::remove_all(*demo_);
     const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) + " --subset 2>&1";
+                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
+                                " --subset 2>&1";
     *log_ = runCommand(command, status_);
   }
   static void TearDownTestSuite() {
@@ -86,7 +83,7 @@ TEST_F(DatabaseTest, AircraftDatabaseListsTheDemoFleetBesideItsRecordForm) {
               fleet[i].substr(0, 8) + " " + fleet[i].substr(8, 15) + " " + fleet[i].substr(23, 8))
         << s_.text();
   }
-  EXPECT_EQ(trimmed(fleet.front().substr(0, 8)), "N401TV");
+  EXPECT_EQ(withoutTrailingBlanks(fleet.front().substr(0, 8)), "N401TV");
   EXPECT_NE(s_.text().find("N5TV"), std::string::npos);
   // The highlighted aircraft's record beside its labels: field n at row n + 4,
   // column 63, the label ending before the field's column.
@@ -111,17 +108,17 @@ TEST_F(DatabaseTest, AirportDatabaseFindsAirportsByTheirCityNames) {
     SCOPED_TRACE(code);
     std::string city;
     for (const std::string& r : airports)
-      if (r.substr(0, 4) == code) city = trimmed(r.substr(4, 24));
+      if (r.substr(0, 4) == code) city = withoutTrailingBlanks(r.substr(4, 24));
     ASSERT_FALSE(city.empty()) << code << " is not in the demo airport file";
     s_.sendText(city);
     // The list moves to the city and the form shows its record.
     EXPECT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) { return s_.at(2, 59, 4) == code; }))
         << s_.text();
-    EXPECT_EQ(trimmed(s_.at(3, 50, 24)), city);
+    EXPECT_EQ(withoutTrailingBlanks(s_.at(3, 50, 24)), city);
     EXPECT_NE(s_.text().find(code + std::string(" ") + city), std::string::npos) << s_.text();
     s_.sendKey("Escape");
     ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
-      return trimmed(s_.at(24, 42, 20)).empty();
+      return withoutTrailingBlanks(s_.at(24, 42, 20)).empty();
     })) << s_.text();
   }
   leaveAll();

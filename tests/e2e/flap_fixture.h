@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/tmux_session.h"
+#include "support/tmux_session.h"
 
 namespace tavo::e2e {
 

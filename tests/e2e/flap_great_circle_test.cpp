@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/flap_fixture.h"
+#include "platform/text.h"
 
 namespace tavo::e2e {
 namespace {
@@ -36,11 +37,6 @@ double sphereMiles(double lat1, double lon1, double lat2, double lon2) {
   const double c = std::sin(lat1 * r) * std::sin(lat2 * r) +
                    std::cos(lat1 * r) * std::cos(lat2 * r) * std::cos((lon1 - lon2) * r);
   return std::acos(c) * 3437.7468;
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 class GreatCircleTest : public FlapTest {
@@ -79,7 +75,7 @@ TEST_F(GreatCircleTest, TeterboroToHeathrowInThreeUnits) {
   s_.sendKey("Space");
   ASSERT_TRUE(s_.waitFor("Enter airport code for departure point:")) << s_.text();
   EXPECT_EQ(s_.at(1, 52, 27), " Great Circle Calculations ");
-  EXPECT_EQ(trimmed(s_.at(25, 1, 80)), " F2=HELP  F10=QUIT");
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(25, 1, 80)), " F2=HELP  F10=QUIT");
 
   s_.sendText("KTEB");
   s_.sendKey("Enter");
@@ -87,7 +83,7 @@ TEST_F(GreatCircleTest, TeterboroToHeathrowInThreeUnits) {
   EXPECT_EQ(s_.at(10, 54, 24), teb.substr(4, 24));
   EXPECT_EQ(s_.at(12, 16, 8), teb.substr(28, 8));
   EXPECT_EQ(s_.at(12, 41, 8), teb.substr(36, 8));
-  EXPECT_EQ(trimmed(s_.at(25, 1, 80)), " F2=HELP  F3=NEW DEPARTURE  F10=QUIT");
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(25, 1, 80)), " F2=HELP  F3=NEW DEPARTURE  F10=QUIT");
   s_.sendText("EGLL");
   s_.sendKey("Enter");
   ASSERT_TRUE(s_.waitFor("PRESS SPACE BAR TO CONTINUE AFTER READING")) << s_.text();
@@ -96,17 +92,20 @@ TEST_F(GreatCircleTest, TeterboroToHeathrowInThreeUnits) {
 
   const double expected = sphereMiles(degrees(teb.substr(28, 8)), degrees(teb.substr(36, 8)),
                                       degrees(lhr.substr(28, 8)), degrees(lhr.substr(36, 8)));
-  const std::string nmLine = trimmed(s_.at(18, 35, 40));
+  const std::string nmLine = withoutTrailingBlanks(s_.at(18, 35, 40));
   const int nm = std::atoi(nmLine.c_str());
   EXPECT_NEAR(nm, expected, 1.0) << s_.text();
   EXPECT_EQ(nmLine, " " + std::to_string(nm) + " Nautical Miles");
-  EXPECT_EQ(trimmed(s_.at(19, 35, 40)), " " + std::to_string(std::lround(nm * 1.1508)) + " Statute Miles");
-  EXPECT_EQ(trimmed(s_.at(20, 35, 40)), " " + std::to_string(std::lround(nm * 1.852)) + " Kilometers");
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(19, 35, 40)),
+            " " + std::to_string(std::lround(nm * 1.1508)) + " Statute Miles");
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(20, 35, 40)),
+            " " + std::to_string(std::lround(nm * 1.852)) + " Kilometers");
 
   // The next calculation, then F10 back to the open menu and out.
   s_.sendKey("Space");
   ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
-    return trimmed(s_.at(18, 6, 60)).empty() && trimmed(s_.at(25, 1, 80)) == " F2=HELP  F10=QUIT";
+    return withoutTrailingBlanks(s_.at(18, 6, 60)).empty() &&
+           withoutTrailingBlanks(s_.at(25, 1, 80)) == " F2=HELP  F10=QUIT";
   })) << s_.text();
   s_.sendKey("F10");
   ASSERT_TRUE(s_.waitFor("Use F10 to close menu.")) << s_.text();

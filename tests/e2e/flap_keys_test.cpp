@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "e2e/fast_clock.h"
 #include "e2e/flap_fixture.h"
 
 namespace tavo::e2e {
@@ -312,7 +313,18 @@ TEST_F(InputTest, ResizeWithAMenuOpenRepaints) {
   EXPECT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
 }
 
-using RecordPlayTest = FlapTest;
+// Recorded pauses are seconds on the program's clock. These tests run
+// tavoflap on a fast clock (tavoflap_fast_clock, e2e/fast_clock.h), so that
+// they wait a fraction of the pauses they record and play.
+class RecordPlayTest : public FlapTest {
+ protected:
+  void SetUp() override {
+    FlapTest::SetUp();
+    if (IsSkipped()) return;
+    program_ = fs::path(TAVO_BINARY_DIR) / "tavoflap_fast_clock";
+    if (!fs::exists(program_)) GTEST_SKIP() << "tavoflap_fast_clock is not built in " << TAVO_BINARY_DIR;
+  }
+};
 
 struct KeyRecord {
   unsigned keyWord;
@@ -336,25 +348,30 @@ std::vector<KeyRecord> keyRecords(const std::string& file) {
 // about a second, Esc closes it, another pause, Esc leaves.
 std::string recordDemo(TmuxSession& s, const fs::path& program) {
   s.writeFile("TAVO.HLP", tinyHelpLibrary());
-  EXPECT_TRUE(s.start(program, {.args = {"/RECORD"}})) << s.error();
+  EXPECT_TRUE(s.start(program, {.args = {clockSpeedWord(kRecordSpeed), "/RECORD"}})) << s.error();
   EXPECT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
   s.sendKey("F2");
   EXPECT_TRUE(s.waitFor("Airport Database")) << s.text();
-  s.waitUntil([](const auto&) { return false; }, milliseconds(1000));  // the pause to be recorded
+  s.waitUntil([](const auto&) { return false; },
+              onProgramClock(milliseconds(1000), kRecordSpeed));  // the pause to be recorded
   s.sendKey("Escape");
   EXPECT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
-  s.waitUntil([](const auto&) { return false; }, milliseconds(1000));
+  s.waitUntil([](const auto&) { return false; }, onProgramClock(milliseconds(1000), kRecordSpeed));
   s.sendKey("Escape");
   EXPECT_EQ(s.waitExit(), 0) << s.text();
   return s.readFile("DEMO.DMO").value_or("");
 }
 
 // After Ctrl-End: "?" (a help page on the bar and in a pulldown alike)
-// brings up a page that stays, because no played key comes to take it down.
-void expectKeyboardHasTheProgram(TmuxSession& play) {
+// brings up a page that stays, because no played key comes to take it down
+// in a wait longer than any pause of the key file played at kPlaySpeed.
+void expectKeyboardHasTheProgram(TmuxSession& play, const std::string& keyFile) {
   play.sendKey("?");
   ASSERT_TRUE(play.waitFor("USING THE TAVO PULLDOWN MENUS")) << play.text();
-  play.waitUntil([](const auto&) { return false; }, milliseconds(2500));  // longer than any recorded pause
+  float longest = 2.5f;
+  for (const KeyRecord& r : keyRecords(keyFile)) longest = std::max(longest, r.seconds + 0.5f);
+  play.waitUntil([](const auto&) { return false; },
+                 onProgramClock(milliseconds(static_cast<int>(longest * 1000)), kPlaySpeed));
   EXPECT_NE(play.text().find("USING THE TAVO PULLDOWN MENUS"), std::string::npos)
       << "a played key took the page down:\n"
       << play.text();
@@ -376,7 +393,7 @@ TEST_F(RecordPlayTest, RecordedKeysPlayBackWithTheirPauses) {
   TmuxSession play;
   play.writeFile("TAVO.HLP", tinyHelpLibrary());
   play.writeFile("DEMO.DMO", demo);
-  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
+  ASSERT_TRUE(play.start(program_, {.args = {clockSpeedWord(kPlaySpeed), "/PLAY"}})) << play.error();
   EXPECT_TRUE(play.waitFor("Airport Database")) << play.text();
   const auto status = play.waitExit();
   ASSERT_TRUE(status.has_value()) << "playback did not end the program:\n" << play.text();
@@ -390,10 +407,10 @@ TEST_F(RecordPlayTest, CtrlEndHandsPlaybackBackToTheKeyboard) {
   TmuxSession play;
   play.writeFile("TAVO.HLP", tinyHelpLibrary());
   play.writeFile("DEMO.DMO", demo);
-  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
+  ASSERT_TRUE(play.start(program_, {.args = {clockSpeedWord(kPlaySpeed), "/PLAY"}})) << play.error();
   ASSERT_TRUE(play.waitFor("Airport Database")) << play.text();
   play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
-  expectKeyboardHasTheProgram(play);
+  expectKeyboardHasTheProgram(play, demo);
   // The last Esc, which would end the program, is never played.
   EXPECT_EQ(play.waitExit(milliseconds(0)), std::nullopt) << play.text();
 }
@@ -406,7 +423,8 @@ TEST_F(RecordPlayTest, NamedKeyFileLoopsWithCont) {
   TmuxSession play;
   play.writeFile("TAVO.HLP", tinyHelpLibrary());
   play.writeFile("LOOP.DMO", demo);
-  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY=LOOP.DMO", "/CONT"}})) << play.error();
+  ASSERT_TRUE(play.start(program_, {.args = {clockSpeedWord(kPlaySpeed), "/PLAY=LOOP.DMO", "/CONT"}}))
+      << play.error();
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(play.waitFor("Airport Database")) << play.text();
@@ -415,12 +433,12 @@ TEST_F(RecordPlayTest, NamedKeyFileLoopsWithCont) {
   EXPECT_EQ(play.waitExit(milliseconds(0)), std::nullopt);
   EXPECT_FALSE(play.exists("DEMO.DMO"));
   play.sendBytes({0x1B, '[', '1', ';', '5', 'F'});  // Ctrl-End
-  expectKeyboardHasTheProgram(play);
+  expectKeyboardHasTheProgram(play, demo);
 }
 
 // A key file written by hand: three keys with no pause of their own, played
-// with /DELAY=0.7, take at least three times 0.7 seconds before the last one
-// ends the program.
+// with /DELAY=0.7, take at least three times 0.7 seconds of the program's clock
+// before the last one ends the program.
 TEST_F(RecordPlayTest, DelayAddsSecondsBeforeEveryPlayedKey) {
   auto record = [](uint16_t keyWord) {
     std::string r(30, ' ');
@@ -431,20 +449,20 @@ TEST_F(RecordPlayTest, DelayAddsSecondsBeforeEveryPlayedKey) {
   };
   s_.writeFile("KEYS.DMO", record(0x3C00) + record(0x011B) + record(0x011B));  // F2, Esc, Esc
   const auto began = std::chrono::steady_clock::now();
-  start({.args = {"/DELAY=0.7", "/PLAY=KEYS.DMO"}});
+  start({.args = {clockSpeedWord(kPlaySpeed), "/DELAY=0.7", "/PLAY=KEYS.DMO"}});
   EXPECT_TRUE(s_.waitFor("Airport Database")) << s_.text();
   const auto status = s_.waitExit();
   const auto took = std::chrono::steady_clock::now() - began;
   ASSERT_TRUE(status.has_value()) << s_.text();
   EXPECT_EQ(*status, 0);
-  EXPECT_GE(took, milliseconds(2100));
+  EXPECT_GE(took, onProgramClock(milliseconds(2100), kPlaySpeed));
 }
 
 // A DOS command in a recorded session: the key that answers the prompt after
 // the command is recorded (as 32) and played like any other, so the demo
 // runs the command and goes on by itself.
 TEST_F(RecordPlayTest, RecordedDosCommandPlaysBack) {
-  start({.args = {"/RECORD"}});
+  start({.args = {clockSpeedWord(kRecordSpeed), "/RECORD"}});
   waitMenuBar();
   s_.sendKey("F3");
   ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
@@ -471,7 +489,7 @@ TEST_F(RecordPlayTest, RecordedDosCommandPlaysBack) {
   TmuxSession play;
   play.writeFile("TAVO.HLP", tinyHelpLibrary());
   play.writeFile("DEMO.DMO", demo);
-  ASSERT_TRUE(play.start(program_, {.args = {"/PLAY"}})) << play.error();
+  ASSERT_TRUE(play.start(program_, {.args = {clockSpeedWord(kPlaySpeed), "/PLAY"}})) << play.error();
   const auto status = play.waitExit();
   ASSERT_TRUE(status.has_value()) << "playback did not end the program:\n" << play.text();
   EXPECT_EQ(*status, 0);

@@ -17,15 +17,10 @@
 #include <vector>
 
 #include "e2e/flap_fixture.h"
+#include "platform/text.h"
 
 namespace tavo::e2e {
 namespace {
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
-}
 
 // One value line of flapcalc's output ("takeoff distance 3490 ft" gives
 // "3490"), empty when the line is not there.
@@ -111,7 +106,7 @@ class TakeoffScreensTest : public FlapTest {
     const std::vector<std::string> fleet = {"N200SI", "N401TV", "N402TV", "N5TV",
                                             "N701TV", "N702TV", "N91TV"};
     ASSERT_TRUE(s_.waitFor(" ENTER=SELECT  F10=QUIT")) << s_.text();
-    ASSERT_EQ(trimmed(s_.at(3, 55, 8)), "N200SI") << s_.text();
+    ASSERT_EQ(trimBlanks(s_.at(3, 55, 8)), "N200SI") << s_.text();
     s_.sendKey("Home");
     for (const std::string& r : fleet) {
       if (r == registration) break;
@@ -181,27 +176,27 @@ TEST_F(TakeoffScreensTest, TakeoffDistancesOfTheDemoFleet) {
         flapcalc("takeoff " + std::string(t.file) + " 500 15 " + t.weight + " 0 " + t.maxWeight);
     const int distance = std::atoi(flapcalcValue(out, "takeoff distance").c_str());
     ASSERT_GT(distance, 0) << out;
-    EXPECT_EQ(trimmed(s_.at(10, 30, 8)), t.registration);
+    EXPECT_EQ(trimBlanks(s_.at(10, 30, 8)), t.registration);
     EXPECT_EQ(s_.at(11, 30, 5), t.maxWeight);
-    EXPECT_EQ(trimmed(s_.at(17, 29, 15)), std::to_string(distance / 5 * 5) + " feet") << s_.text();
-    EXPECT_EQ(trimmed(s_.at(16, 29, 15)), flapcalcValue(out, "flap setting") + " degrees") << s_.text();
-    EXPECT_EQ(trimmed(s_.row(24)), "") << s_.text();
+    EXPECT_EQ(trimBlanks(s_.at(17, 29, 15)), std::to_string(distance / 5 * 5) + " feet") << s_.text();
+    EXPECT_EQ(trimBlanks(s_.at(16, 29, 15)), flapcalcValue(out, "flap setting") + " degrees") << s_.text();
+    EXPECT_EQ(trimBlanks(s_.row(24)), "") << s_.text();
   }
 
   // Above the aircraft's maximum weight: 0 feet and the routine's message.
   chooseAircraft("N401TV");
   fillForm({"17000", "500", "59", ""}, " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT");
-  EXPECT_EQ(trimmed(s_.at(17, 29, 15)), "0 feet") << s_.text();
-  EXPECT_EQ(trimmed(s_.row(24)), "TAKEOFF WEIGHT EXCEEDS OPERATIONAL LIMITS") << s_.text();
+  EXPECT_EQ(trimBlanks(s_.at(17, 29, 15)), "0 feet") << s_.text();
+  EXPECT_EQ(trimBlanks(s_.row(24)), "TAKEOFF WEIGHT EXCEEDS OPERATIONAL LIMITS") << s_.text();
 
   // Heavier than the climb limit at 104 F: a speed increase of the charts.
   chooseAircraft("N200SI");
   fillForm({"15500", "0", "104", ""}, " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT");
   const std::string out = flapcalc("takeoff TJSPD.APD 0 40 15500 0 17000");
-  EXPECT_EQ(trimmed(s_.row(24)),
+  EXPECT_EQ(trimBlanks(s_.row(24)),
             "THIS TAKEOFF REQUIRES A SPEED INCREASE OF " + flapcalcValue(out, "speed increase") + "%")
       << s_.text() << out;
-  EXPECT_EQ(trimmed(s_.at(17, 29, 15)),
+  EXPECT_EQ(trimBlanks(s_.at(17, 29, 15)),
             std::to_string(std::atoi(flapcalcValue(out, "takeoff distance").c_str()) / 5 * 5) + " feet");
 
   // The trainer has no performance data: refused, and the list goes on.
@@ -244,16 +239,16 @@ TEST_F(TakeoffScreensTest, WeightLimitationsOfTheDemoFleet) {
       SCOPED_TRACE(std::string(t.registration) + " " + a.code);
       chooseAircraft(t.registration);
       fillForm({a.code, a.fahrenheit, ""}, legend);
-      EXPECT_EQ(trimmed(s_.at(12, 31, 5)), a.elevation);
-      EXPECT_EQ(trimmed(s_.at(13, 31, 5)), a.runway);
+      EXPECT_EQ(trimBlanks(s_.at(12, 31, 5)), a.elevation);
+      EXPECT_EQ(trimBlanks(s_.at(13, 31, 5)), a.runway);
       const std::string out = flapcalc("weightlimit " + std::string(t.file) + " " + a.elevation + " " +
                                        a.runway + " " + a.fahrenheit + "F");
       ASSERT_NE(flapcalcValue(out, "maximum takeoff weight allowed"), "") << out;
-      EXPECT_EQ(trimmed(s_.at(17, 31, 20)), flapcalcValue(out, "maximum takeoff weight allowed") + " lbs")
+      EXPECT_EQ(trimBlanks(s_.at(17, 31, 20)), flapcalcValue(out, "maximum takeoff weight allowed") + " lbs")
           << s_.text() << out;
-      EXPECT_EQ(trimmed(s_.at(18, 31, 20)), flapcalcValue(out, "takeoff distance") + " feet") << s_.text();
-      EXPECT_EQ(trimmed(s_.at(16, 30, 15)), flapcalcValue(out, "flap setting") + " degrees") << s_.text();
-      EXPECT_EQ(trimmed(s_.row(24)), "") << s_.text();
+      EXPECT_EQ(trimBlanks(s_.at(18, 31, 20)), flapcalcValue(out, "takeoff distance") + " feet") << s_.text();
+      EXPECT_EQ(trimBlanks(s_.at(16, 30, 15)), flapcalcValue(out, "flap setting") + " degrees") << s_.text();
+      EXPECT_EQ(trimBlanks(s_.row(24)), "") << s_.text();
     }
 
   // The speed-increase aircraft at Teterboro at 104 F.

@@ -1,79 +1,78 @@
-// tavoflap on a terminal: what the terminal shows around a DOS command, and
-// keys typed while the terminal is too small for the screen.
+// tavoflap on terminals of two sizes: the menu bar's keys and the ways out,
+// each leaving the pane blank, and a file the user gives up on, whose lines
+// stay on the normal screen.
+#include <filesystem>
+
 #include "e2e/flap_fixture.h"
 
 namespace tavo::e2e {
 namespace {
 
-constexpr const char* kOldLine = "OLD TERMINAL LINE";
-
-class LentTerminalTest : public FlapTest {
+class TavoflapTerminal : public FlapTest {
  protected:
-  // Starts tavoflap from a shell that first leaves a line on the terminal,
-  // as a user's earlier work does.
-  void startAfterOldOutput() {
-    s_.writeFile("TAVO.HLP", tinyHelpLibrary());
-    TmuxSession::Options o;
-    o.args = {"-c", "echo " + std::string(kOldLine) + "; exec " + shellQuote(program_.string())};
-    ASSERT_TRUE(s_.start("/bin/sh", o)) << s_.error();
-    waitMenuBar();
-    s_.sendKey("x");  // takes the title box down
-    ASSERT_TRUE(s_.waitGone("T A V O")) << s_.text();
+  // Starts tavoflap with a help library that holds no screens (so that no
+  // missing-help warning waits for a key) and nothing after it on the pane.
+  void start(int width, int height) {
+    std::string header(16, ' ');
+    header.replace(12, 4, std::string(4, '\0'));
+    s_.writeFile("TAVO.HLP", header);
+    FlapTest::start({.width = width, .height = height, .shellAfterExit = false}, false);
+  }
+  bool paneBlank() {
+    for (char c : s_.text())
+      if (c != ' ' && c != '\n') return false;
+    return true;
   }
 };
 
-// A command's output starts on the cleared screen at row 2, not under what
-// the terminal held before the program.
-TEST_F(LentTerminalTest, CommandOutputStartsOnAClearedScreen) {
-  startAfterOldOutput();
-  s_.sendKey("M-s");
-  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
-  s_.sendText("echo hello");
-  s_.sendKey("Enter");
-  ASSERT_TRUE(s_.waitFor("Press Enter to return to TAVO")) << s_.text();
-  const auto lines = s_.lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "") << s_.text();
-  EXPECT_EQ(lines[1], "hello") << s_.text();
-  EXPECT_EQ(s_.text().find(kOldLine), std::string::npos) << s_.text();
-  s_.sendKey("Enter");
-  waitMenuBar();
-}
+TEST_F(TavoflapTerminal, MenuBarKeysAndEscLeaveCleanly) {
+  start(80, 25);
+  ASSERT_TRUE(s_.waitFor("FLIGHT ANALYSIS Ver 5.02")) << s_.text();
+  EXPECT_NE(s_.text().find("THE FLIGHT PROFILE ANALYSIS PROGRAM"), std::string::npos);
+  EXPECT_NE(s_.text().find("Network Status: OFF"), std::string::npos);
 
-// "COMMAND": the hint how to come back is on the screen while the shell
-// runs, above the shell's own lines.
-TEST_F(LentTerminalTest, CommandHintShowsWhileTheShellRuns) {
-  startAfterOldOutput();
-  s_.sendKey("M-s");
-  ASSERT_TRUE(s_.waitFor("Enter DOS Command:")) << s_.text();
-  s_.sendText("COMMAND");
-  s_.sendKey("Enter");
-  s_.sendText("echo inside > inside.txt");
-  s_.sendKey("Enter");
-  ASSERT_TRUE(s_.waitUntil([&](const auto&) { return s_.exists("inside.txt"); })) << s_.text();
-  // The shell is still running: the hint is what row 1 shows.
-  EXPECT_EQ(s_.row(1).substr(0, 53), "Type 'EXIT' at the DOS command line to return to TAVO") << s_.text();
-  EXPECT_EQ(s_.text().find(kOldLine), std::string::npos) << s_.text();
-  s_.sendText("exit");
-  s_.sendKey("Enter");
-  ASSERT_TRUE(s_.waitFor("Press any key to continue...")) << s_.text();
-  s_.sendKey("Space");
-  waitMenuBar();
-}
-
-// Keys typed while the terminal is too small wait until the screen shows:
-// Esc on the menu bar does not end the program behind the notice, it acts
-// once the screen is back.
-TEST_F(FlapTest, KeysWaitBehindTheTooSmallNotice) {
-  start();
-  waitMenuBar();
-  s_.resize(70, 20);
-  ASSERT_TRUE(s_.waitFor("please make it at least 80 x 25")) << s_.text();
+  s_.sendKey("F2");
+  ASSERT_TRUE(s_.waitFor("Airport Database")) << s_.text();
+  s_.sendKey("Tab");
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  s_.sendKey("?");
+  ASSERT_TRUE(s_.waitFor("(Step 2):")) << s_.text();
+  s_.sendKey("Down");  // takes the page down, then moves
+  ASSERT_TRUE(s_.waitFor("Execute DOS Command")) << s_.text();
+  EXPECT_EQ(s_.text().find("(Step 2):"), std::string::npos);
   s_.sendKey("Escape");
-  EXPECT_FALSE(s_.waitExit(milliseconds(1500)).has_value()) << "Esc ended the program behind the notice";
-  EXPECT_TRUE(s_.waitFor("please make it at least 80 x 25")) << s_.text();
-  s_.resize(80, 25);
+  ASSERT_TRUE(s_.waitFor("Press F10 to EXIT.")) << s_.text();
+  s_.sendKey("Escape");
   EXPECT_EQ(s_.waitExit(), 0);
+  EXPECT_TRUE(paneBlank()) << s_.text();
+}
+
+TEST_F(TavoflapTerminal, ExitProgramOnALargerTerminal) {
+  start(120, 40);
+  ASSERT_TRUE(s_.waitFor("FLIGHT ANALYSIS Ver 5.02")) << s_.text();
+  s_.sendKey("Left");
+  s_.sendKey("Enter");
+  EXPECT_EQ(s_.waitExit(), 0);
+  EXPECT_TRUE(paneBlank()) << s_.text();
+}
+
+TEST_F(TavoflapTerminal, F10OnTheBarLeaves) {
+  start(80, 25);
+  ASSERT_TRUE(s_.waitFor("FLIGHT ANALYSIS Ver 5.02")) << s_.text();
+  s_.sendKey("F10");
+  EXPECT_EQ(s_.waitExit(), 0);
+}
+
+TEST_F(TavoflapTerminal, GivingUpOnAFileEndsWithStatusOneAndItsLinesOnTheNormalScreen) {
+  // COMPANY cannot be opened (it is a folder): the user refuses to retry, the
+  // terminal is given back and the two lines stay, each on a line of its own.
+  std::filesystem::create_directory(s_.dataDir() / "COMPANY");
+  start(80, 25);
+  ASSERT_TRUE(s_.waitFor("RE-TRY (Y/N)?")) << s_.text();
+  s_.sendKey("n");
+  EXPECT_EQ(s_.waitExit(), 1);
+  ASSERT_TRUE(s_.waitFor("TAVO requires BUFFERS=20 and Files=255")) << s_.text();
+  EXPECT_NE(s_.text().find("Check your CONFIG.SYS file.\nTAVO requires"), std::string::npos) << s_.text();
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
 #include "engine/apd_fixtures.h"
 #include "engine/conversion.h"
 #include "engine/performance_file.h"
 #include "platform/bytes.h"
+#include "support/temp_dir.h"
 
 namespace tavo {
 namespace {

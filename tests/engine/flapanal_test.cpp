@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "engine/apd_source.h"
 #include "engine/trip_aircraft.h"
+#include "platform/text.h"
 
 namespace tavo {
 namespace {
@@ -93,10 +94,6 @@ struct Profile {
   }
 };
 
-std::string trimmed(const std::string& s) {
-  return s.substr(0, s.find_last_not_of(' ') + 1);
-}
-
 // A long leg at FL410 with a fuel flow chart that has no data above FL330
 // at 17,000 lb and more: the takeoff weight iteration converges on a profile
 // that steps from FL330 to FL410.
@@ -113,7 +110,7 @@ TEST(Flapanal, TripProfileWithStepClimbs) {
   r.run('C', 1);
   ASSERT_EQ(r.records.size(), 2u) << r.printer.str();
   const AircraftResult& a = r.aircraft(0);
-  EXPECT_EQ(trimmed(a.identifier), "N1");
+  EXPECT_EQ(withoutTrailingBlanks(a.identifier), "N1");
   EXPECT_EQ(a.cruiseAltitude, 410);
   EXPECT_EQ(a.basicOperatingWeight, 9500);  // from the file: the entry gives none
   EXPECT_EQ(a.cruisePower, 2);
@@ -141,7 +138,7 @@ TEST(Flapanal, TripProfileWithStepClimbs) {
   EXPECT_TRUE(r.screenHas("TRIP= 1 KAAA KBBB A/C=N1 CLIMB")) << r.sink.lines.back();
   EXPECT_EQ(r.outcome.aircraftCount, 2);
   const LegResult& leg = r.leg(1);
-  EXPECT_EQ(trimmed(leg.departureName), "KAAA FIELD");
+  EXPECT_EQ(withoutTrailingBlanks(leg.departureName), "KAAA FIELD");
   EXPECT_EQ(leg.distance, 1200);
   EXPECT_EQ(leg.flightLevel, 410);
   EXPECT_EQ(leg.freight, 2000);
@@ -165,8 +162,8 @@ TEST(Flapanal, TankeringOverTwoLegs) {
   r.run('C', 1);
   ASSERT_EQ(r.records.size(), 4u);
   // Legs come last leg first: leg 2's aircraft and leg record, then leg 1's.
-  EXPECT_EQ(trimmed(r.leg(1).departureCode), "KBBB");
-  EXPECT_EQ(trimmed(r.leg(3).departureCode), "KAAA");
+  EXPECT_EQ(withoutTrailingBlanks(r.leg(1).departureCode), "KBBB");
+  EXPECT_EQ(withoutTrailingBlanks(r.leg(3).departureCode), "KAAA");
   float secondTakeoff = r.aircraft(0).isaTakeoffWeight;
   std::vector<float> landings = r.tracedLandingWeights();
   ASSERT_GE(landings.size(), 2u);
@@ -326,7 +323,7 @@ TEST(Flapanal, FailedComputationAfterAGoodOne) {
   EXPECT_EQ(r.outcome.aircraftCount, 3);
   EXPECT_EQ(r.aircraft(0).blockTime[2], ':');
   const AircraftResult& failed = r.aircraft(1);
-  EXPECT_EQ(trimmed(failed.identifier), "N2");
+  EXPECT_EQ(withoutTrailingBlanks(failed.identifier), "N2");
   EXPECT_EQ(failed.blockTime, "     ");
   EXPECT_EQ(failed.blockFuel, 0);
   EXPECT_EQ(failed.isaTakeoffWeight, 0);
@@ -486,7 +483,8 @@ TEST(Flapanal, AircraftListEndsAtEndOrAfterTheFifth) {
     r.run();
     EXPECT_EQ(r.outcome.aircraftCount, c.count) << c.listed;
     ASSERT_EQ(r.records.size(), static_cast<size_t>(c.count)) << c.listed;  // one record each, then the leg
-    EXPECT_EQ(trimmed(r.aircraft(c.count - 2).identifier), "N" + std::to_string(c.listed)) << c.listed;
+    EXPECT_EQ(withoutTrailingBlanks(r.aircraft(c.count - 2).identifier), "N" + std::to_string(c.listed))
+        << c.listed;
   }
 }
 

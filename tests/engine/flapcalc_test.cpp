@@ -13,16 +13,14 @@
 #include "engine/apd_fixtures.h"
 #include "engine/flapanal.h"
 #include "engine/trip_aircraft.h"
+#include "support/commands.h"
 
 namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using testing_support::ToolRun;
 
 class FlapcalcTest : public ::testing::Test {
  protected:
@@ -37,16 +35,7 @@ class FlapcalcTest : public ::testing::Test {
   }
   // A shell command in the test's folder, its output and its exit status.
   ToolRun shell(const std::string& command) {
-    std::string line = "cd '" + dir_.string() + "' && " + command + " 2>&1";
-    ToolRun r;
-    FILE* p = popen(line.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runTool("cd '" + dir_.string() + "' && " + command);
   }
   ToolRun run(const std::string& args) { return shell("'" + tool_.string() + "' " + args); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }

@@ -9,16 +9,14 @@
 #include <string>
 
 #include "engine/apd_fixtures.h"
+#include "support/commands.h"
 
 namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using testing_support::ToolRun;
 
 class FlapcalcWeightLimitTest : public ::testing::Test {
  protected:
@@ -27,16 +25,7 @@ class FlapcalcWeightLimitTest : public ::testing::Test {
     if (!fs::exists(tool_)) GTEST_SKIP() << "flapcalc is not built in " << TAVO_BINARY_DIR;
   }
   ToolRun run(const std::string& args) {
-    const std::string command = "'" + tool_.string() + "' weightlimit " + args + " 2>&1";
-    ToolRun r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runTool("'" + tool_.string() + "' weightlimit " + args);
   }
   static std::string fixture() {
     return "'" + std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/tj200.json'";

@@ -14,16 +14,14 @@
 #include "engine/flapanal.h"
 #include "engine/trip_aircraft.h"
 #include "flight/report_layouts.h"
+#include "support/commands.h"
 
 namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using testing_support::ToolRun;
 
 const char* kTrip = R"({
   "mode": "@MODE@",
@@ -61,16 +59,7 @@ class FlapcalcReportTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
   ToolRun run(const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" + tool_.string() + "' " + args + " 2>&1";
-    ToolRun r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runTool("cd '" + dir_.string() + "' && '" + tool_.string() + "' " + args);
   }
   void writeTrip(const std::string& mode) {
     std::string text = kTrip;

@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "common/file_table.h"
 #include "platform/bytes.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
+#include "support/test_consoles.h"
 #include "tables/table.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
@@ -27,14 +30,7 @@ constexpr KeyWord fkey(int n) {
 }
 
 // The screen as the user saw it when each key was read.
-class SnapshotConsole : public HeadlessConsole {
- public:
-  KeyWord pollKey() override {
-    if (pendingKeys() > 0) seen.push_back(shown());
-    return HeadlessConsole::pollKey();
-  }
-  std::vector<TextScreen> seen;
-};
+using testing_support::SnapshotConsole;
 
 std::string cols(const TextScreen& s, int row, int from, int to) {
   std::string out;
@@ -47,12 +43,7 @@ std::string cols(const TextScreen& s, int row, int from, int to) {
 class FlightShellTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("flight_shell_test_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    folder_.emplace("flight_shell_test");
     std::vector<uint8_t> header(16, ' ');
     putInt32(header.data() + 12, 0);
     std::ofstream("TAVO.HLP", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), 16);
@@ -72,8 +63,7 @@ class FlightShellTest : public testing::Test {
   }
   void TearDown() override {
     ctx.files.closeAll();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
   int run(std::vector<KeyWord> keys, std::vector<const char*> args = {}) {
     for (KeyWord k : keys) console.pushKey(k);
@@ -84,7 +74,7 @@ class FlightShellTest : public testing::Test {
     return status;
   }
 
-  fs::path dir_, old_;
+  std::optional<testing_support::TempDir> folder_;
   SnapshotConsole console;
   FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
   Context ctx{console, clock};

@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
+#include "support/timed_console.h"
 #include "toolkit/context.h"
-#include "toolkit/timed_console.h"
 
 namespace tavo {
 namespace {
@@ -74,18 +76,9 @@ struct ProgramRun {
 
 class Playback : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tavoflap_playback_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, old_;
+  void SetUp() override { folder_.emplace("tavoflap_playback"); }
+  void TearDown() override { folder_.reset(); }
+  std::optional<testing_support::TempDir> folder_;
 };
 
 constexpr KeyWord kAnyKey = 0x2D78;  // x, for the warning that the help library is missing

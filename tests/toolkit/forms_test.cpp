@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/headless_console.h"
+#include "support/test_consoles.h"
 #include "toolkit/context.h"
 
 namespace tavo {
@@ -18,23 +18,15 @@ constexpr KeyWord kUpKey = 0x4800, kDownKey = 0x5000, kLeftKey = 0x4B00, kRightK
 constexpr KeyWord kInsKey = 0x5200, kHomeKey = 0x4700;
 
 // Keeps every screen shown, so that a test can see a message that a later
-// key took away again.
-struct RecordingConsole : HeadlessConsole {
+// key took away again; a test that runs out of keys fails instead of
+// waiting for ever.
+struct RecordingConsole : testing_support::KeyedConsole {
   std::string history;
   void present(const TextScreen& screen) override {
-    HeadlessConsole::present(screen);
+    KeyedConsole::present(screen);
     std::string shown = text();
     if (!history.ends_with(shown)) history += shown;
   }
-  // A test that runs out of keys fails instead of waiting for ever.
-  KeyWord pollKey() override {
-    if (pendingKeys() == 0 && ++idlePolls_ > 1000)
-      throw std::runtime_error("waiting for a key nobody presses");
-    return HeadlessConsole::pollKey();
-  }
-
- private:
-  int idlePolls_ = 0;
 };
 
 struct FormFixture : ::testing::Test {

@@ -7,16 +7,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
+#include "support/timed_console.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/memory_status.h"
 #include "toolkit/startup.h"
-#include "toolkit/timed_console.h"
 
 namespace tavo {
 namespace {
@@ -43,18 +45,8 @@ constexpr KeyWord kAltF3 = 0x6A00, kF1 = 0x3B00, kF10 = 0x4400;
 // Each test runs in a folder of its own, where the key file lives.
 class KeyLayerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("keys_test_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { folder_.emplace("keys_test"); }
+  void TearDown() override { folder_.reset(); }
 
   struct Run {
     FixedClock clock{{1989, 12, 31}, 9 * 3600.0f};
@@ -84,7 +76,7 @@ class KeyLayerTest : public testing::Test {
     return GETKEY(r.ctx, text);
   }
 
-  fs::path dir_, old_;
+  std::optional<testing_support::TempDir> folder_;
 };
 
 TEST_F(KeyLayerTest, RecordingThenPlaybackGivesTheSameKeysAndPauses) {
@@ -374,12 +366,13 @@ TEST_F(KeyLayerTest, AltSInAFieldNeitherBeepsNorTypes) {
 // backslash) is refused with a message before any file is touched, and the
 // program runs without recording or playback.
 TEST_F(KeyLayerTest, KeyFileNameOutsideTheDataFolderIsRefused) {
+  const fs::path folder = folder_->path();
   fs::create_directories("data");
   std::ofstream("VICTIM.DMO", std::ios::binary) << "not a key file";
   std::ofstream("LONGFILENAME", std::ios::binary) << "another file";
   fs::current_path("data");
-  const std::string outside = (dir_ / "VICTIM.DMO").string();
-  const std::string longPath = (dir_ / "LONGFILENAME").string();
+  const std::string outside = (folder / "VICTIM.DMO").string();
+  const std::string longPath = (folder / "LONGFILENAME").string();
   const std::vector<std::string> switches = {"/RECORD=../VICTIM.DMO",  "/PLAY=../VICTIM.DMO",
                                              "/RECORD=" + outside,     "/RECORD=" + longPath,
                                              "/RECORD=..\\VICTIM.DMO", "/PLAY=."};
@@ -397,12 +390,12 @@ TEST_F(KeyLayerTest, KeyFileNameOutsideTheDataFolderIsRefused) {
               std::string::npos)
         << r.console.screensAtKey[0];
   }
-  std::ifstream victim(dir_ / "VICTIM.DMO", std::ios::binary);
+  std::ifstream victim(folder / "VICTIM.DMO", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>()),
             "not a key file");
-  EXPECT_TRUE(fs::exists(dir_ / "LONGFILENAME"));
+  EXPECT_TRUE(fs::exists(folder / "LONGFILENAME"));
   // Nothing new in the data folder or beside it (the settings files aside).
-  for (const auto& e : fs::directory_iterator(dir_))
+  for (const auto& e : fs::directory_iterator(folder))
     EXPECT_TRUE(e.path().filename() == "VICTIM.DMO" || e.path().filename() == "LONGFILENAME" ||
                 e.path().filename() == "data")
         << e.path();

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/screen_file.h"
@@ -152,18 +154,12 @@ std::vector<uint8_t> library(const std::vector<Entry>& entries, int32_t countOve
 class HelpTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("help_test_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    folder_.emplace("help_test");
     COLORSCHEME(ctx);
   }
   void TearDown() override {
     ctx.files.closeAll();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
   void write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(name, std::ios::binary);
@@ -175,7 +171,7 @@ class HelpTest : public testing::Test {
     return s;
   }
 
-  fs::path dir_, old_;
+  std::optional<testing_support::TempDir> folder_;
   HeadlessConsole console;
   FixedClock clock{{2026, 12, 23}, 36000};
   Context ctx{console, clock};

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/file_table.h"
-#include "common/temp_dir.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
 #include "toolkit/context.h"
 #include "toolkit/screen_guard.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "support/test_consoles.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/video.h"
@@ -21,14 +22,7 @@ constexpr KeyWord fkey(int n) {
 }
 
 // The screen as the user saw it when each key was read.
-class SnapshotConsole : public HeadlessConsole {
- public:
-  KeyWord pollKey() override {
-    if (pendingKeys() > 0) seen.push_back(shown());
-    return HeadlessConsole::pollKey();
-  }
-  std::vector<TextScreen> seen;
-};
+using testing_support::SnapshotConsole;
 
 // Row text as UTF-8 (frames readable in the expected lines).
 std::string line(const TextScreen& s, int row) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "platform/text.h"
+
 namespace tavo::apimport {
 
 namespace {
@@ -16,11 +18,6 @@ bool codeAccepted(const std::string& code, const ImportOptions& options) {
     return options.lettersOnly ? std::isalpha(c) != 0 : std::isalnum(c) != 0;
   };
   return std::all_of(code.begin(), code.end(), ok);
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 #include "tables/table_file.h"
 
 namespace tavo::apimport {
@@ -223,7 +224,7 @@ std::string capitalsCp437(const std::string& utf8, bool* changed) {
         diff = true;
         out += ' ';
       } else {
-        out += static_cast<char>(cp >= 'a' && cp <= 'z' ? cp - 32 : cp);
+        out += upperChar(static_cast<char>(cp));
       }
       continue;
     }
@@ -359,10 +360,7 @@ std::string buildRecord(const AirportRecordText& r) {
 
 std::string existingName(const std::string& dir, const std::string& name, bool* found) {
   namespace fs = std::filesystem;
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
+  auto upper = [](const std::string& s) { return upperAscii(s); };
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     std::string n = e.path().filename().string();

@@ -35,6 +35,7 @@
 #include "engine/trip.h"
 #include "engine/winds.h"
 #include "platform/file_read.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -70,9 +71,7 @@ bool number(const std::string& text, float& out) {
 // A position: degrees, or a coordinate text with its hemisphere letter.
 bool position(const std::string& text, float& out) {
   if (text.find_first_of("NSEWnsew") != std::string::npos) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    out = COORDDEG(upper);
+    out = COORDDEG(upperAscii(text));
     return true;
   }
   return number(text, out);
@@ -180,15 +179,10 @@ std::string readTrip(const json& j, const std::filesystem::path& folder, TripTab
   return "";
 }
 
-std::string trimmed(const std::string& s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? "" : s.substr(0, e + 1);
-}
-
 void printRecord(size_t number, const ResultRecord& r) {
   std::cout << "record " << number << ": ";
   if (const auto* a = std::get_if<AircraftResult>(&r)) {
-    std::cout << "aircraft \"" << trimmed(a->identifier) << "\"\n"
+    std::cout << "aircraft \"" << withoutTrailingBlanks(a->identifier) << "\"\n"
               << "  takeoff weight ISA" << numText(a->isaTakeoffWeight) << "  optional"
               << numText(a->optTakeoffWeight) << "\n  block time \"" << a->blockTime << "\"  block fuel"
               << numText(a->blockFuel) << "  reserve" << numText(a->reserveFuel) << "  BOW"
@@ -198,11 +192,13 @@ void printRecord(size_t number, const ResultRecord& r) {
               << numText(a->isaTakeoffDistance) << " (flap" << numText(a->isaFlap) << ")  optional"
               << numText(a->optTakeoffDistance) << " (flap" << numText(a->optFlap) << ")\n";
   } else if (const auto* m = std::get_if<ResultMessage>(&r)) {
-    std::cout << "message \"" << trimmed(m->text) << "\"\n";
+    std::cout << "message \"" << withoutTrailingBlanks(m->text) << "\"\n";
   } else {
     const auto& l = std::get<LegResult>(r);
-    std::cout << "leg " << trimmed(l.departureCode) << " \"" << trimmed(l.departureName) << "\" to "
-              << trimmed(l.destinationCode) << " \"" << trimmed(l.destinationName) << "\"\n"
+    std::cout << "leg " << withoutTrailingBlanks(l.departureCode) << " \""
+              << withoutTrailingBlanks(l.departureName) << "\" to "
+              << withoutTrailingBlanks(l.destinationCode) << " \"" << withoutTrailingBlanks(l.destinationName)
+              << "\"\n"
               << "  distance" << numText(l.distance) << "  winds" << numText(l.windsAloft) << "  passengers"
               << numText(l.passengers) << "  freight" << numText(l.freight) << "  flight level"
               << numText(l.flightLevel) << "\n  field elevation" << numText(l.fieldElevation)

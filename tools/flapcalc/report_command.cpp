@@ -24,6 +24,7 @@
 #include "engine/trip.h"
 #include "flight/report_layouts.h"
 #include "platform/dos_path.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -98,7 +99,7 @@ int reportCommand(const std::vector<std::string>& args) {
     if (a == "--format" || a.rfind("--format=", 0) == 0) {
       std::string value = a == "--format" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(9);
       if (value.size() != 1) return reportUsage();
-      format = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+      format = upperChar(value[0]);
       if (format != 'A' && format != 'B' && format != 'C' && format != 'M') return reportUsage();
     } else if (a.rfind("--", 0) == 0) {
       return reportUsage();

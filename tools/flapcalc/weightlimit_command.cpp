@@ -23,6 +23,7 @@
 #include "engine/performance_file.h"
 #include "engine/weight_limit.h"
 #include "platform/file_read.h"
+#include "platform/text.h"
 
 namespace tavo {
 
@@ -46,9 +47,8 @@ bool wholeNumber(const std::string& text, double& out) {
 // "15", "-4.5C" or "59F" in degrees Celsius.
 bool temperatureArgument(std::string text, float& celsius) {
   std::string unit = "C";
-  if (!text.empty() && (std::toupper(static_cast<unsigned char>(text.back())) == 'F' ||
-                        std::toupper(static_cast<unsigned char>(text.back())) == 'C')) {
-    unit = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
+  if (!text.empty() && (upperChar(text.back()) == 'F' || upperChar(text.back()) == 'C')) {
+    unit = std::string(1, upperChar(text.back()));
     text.pop_back();
   }
   double v = 0;

@@ -28,6 +28,7 @@
 #include "fleet_records.h"
 #include "platform/dos_path.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 #include "tables/aircraft.h"
 #include "tables/table_def.h"
 
@@ -37,10 +38,7 @@ bool replace = false;
 
 // The file's name as the folder already holds it, in any letter case.
 std::filesystem::path existing(const std::filesystem::path& path, bool& found) {
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
+  auto upper = [](const std::string& s) { return tavo::upperAscii(s); };
   std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))

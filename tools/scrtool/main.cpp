@@ -20,6 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_read.h"
+#include "platform/file_write.h"
 #include "screen_source.h"
 #include "screen_stream.h"
 
@@ -61,29 +62,10 @@ bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   } else if (errno != ENOENT) {
     return fail(std::strerror(errno));
   }
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail(std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(std::strerror(err));
-    }
-    done += static_cast<size_t>(n);
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);  // as a file created the ordinary way
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return fail(std::strerror(err));
-  }
+  std::string why;
+  if (!tavo::replaceFile(path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         why))
+    return fail(why);
   return true;
 }
 

@@ -1,10 +1,10 @@
 #include "screen_stream.h"
 
 #include <array>
-#include <cctype>
 #include <span>
 
 #include "common/record_layout.h"
+#include "platform/text.h"
 #include "toolkit/help_layout.h"
 #include "toolkit/screen_file.h"
 
@@ -41,7 +41,7 @@ std::string libraryKey(const std::string& name) {
   std::string key;
   for (char c : name) {
     if (c == '\0') break;
-    key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    key += upperChar(c);
   }
   key.resize(12, ' ');
   return key;

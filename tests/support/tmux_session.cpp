@@ -1,4 +1,4 @@
-#include "e2e/tmux_session.h"
+#include "support/tmux_session.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -104,33 +104,6 @@ bool tmuxAvailable() {
   return status == 0;
 }
 
-std::string shellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-std::string runCommand(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) {
-    if (status != nullptr) *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int ws = pclose(p);
-  if (status != nullptr) *status = (ws != -1 && WIFEXITED(ws)) ? WEXITSTATUS(ws) : -1;
-  return out;
-}
-
 std::vector<std::vector<StyledCell>> parseStyledCapture(const std::string& escaped, int width) {
   std::vector<std::vector<StyledCell>> rows;
   StyledCell pen;
@@ -230,7 +203,7 @@ bool TmuxSession::start(const fs::path& program, const Options& options) {
          << "/bin/sh -c 'echo $$ > \"$0\"; shift; exec \"$@\"' " << pidFile << " x " << command << "\n"
          << "echo $? > " << statusFile << ".tmp && mv " << statusFile << ".tmp " << statusFile << "\n"
          << "export PS1=" << shellQuote(std::string(kShellPrompt) + " ") << "\n"
-         << "exec /bin/sh\n";
+         << (options.shellAfterExit ? "exec /bin/sh\n" : "exec sleep 600\n");
   std::ofstream(ctl_ / "run.sh") << script.str();
 
   int status = -1;
