@@ -213,8 +213,8 @@ std::string airportRecord(const std::string& code, const std::string& city, cons
 class RunningTripScreen {
  public:
   explicit RunningTripScreen(int enters) : folder_("trip_bench_keys_") {
-    std::ofstream("AIRPORTS.DAT", std::ios::binary)
-        << airportRecord("KAAA", "ALPHA FIELD", "N 4000.0") << airportRecord("KBBB", "BRAVO FIELD", "N 3500.0");
+    std::ofstream("AIRPORTS.DAT", std::ios::binary) << airportRecord("KAAA", "ALPHA FIELD", "N 4000.0")
+                                                    << airportRecord("KBBB", "BRAVO FIELD", "N 3500.0");
     std::ofstream("AIRCRAFT.DAT", std::ios::binary);
     program_->selection = 101;
     thread_ = std::thread([this] {

@@ -162,7 +162,8 @@ class SelectionScreen {
       }
     }
     if (refusal.refused) {
-      refuse("NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '), refusal.detail);
+      refuse("NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '),
+             refusal.detail);
       return false;
     }
 
@@ -171,7 +172,8 @@ class SelectionScreen {
     entry = AircraftEntry{};
     entry.name = slot_.field(rec, aircraft_field::kRegistration);
     WRITEAT(ctx_, a + 12, 11, kBoxAttr, entry.name);
-    entry.basicOperatingWeight = static_cast<float>(textValue(slot_.field(rec, aircraft_field::kOperatingWeight)));
+    entry.basicOperatingWeight =
+        static_cast<float>(textValue(slot_.field(rec, aircraft_field::kOperatingWeight)));
     entry.maxTakeoffWeight = static_cast<float>(textValue(slot_.field(rec, aircraft_field::kTakeoffWeight)));
     entry.fuelFactor = fuelFactor(slot_.field(rec, aircraft_field::kFuelUnit));
     entry.reserveFuel =
@@ -289,7 +291,8 @@ class DataScreen {
     for (int a = 1; a <= p_.trip.aircraftCount; ++a) {
       const AircraftEntry& e = aircraft(a);
       Field& power = ft[fieldOf(a, kPower)];
-      power.number = e.cruisePower != 0 ? e.cruisePower : static_cast<float>(textValue(ctx_.config.defaultPower));
+      power.number =
+          e.cruisePower != 0 ? e.cruisePower : static_cast<float>(textValue(ctx_.config.defaultPower));
       const std::string powerText = numText(power.number);
       power.value = powerText.substr(powerText.size() - 1);
       set(fieldOf(a, kBow), e.basicOperatingWeight, 5);
@@ -335,7 +338,8 @@ class DataScreen {
       e.selectedFlap = 0;
       if (flap.value != "  ") {
         for (int k = 1; k <= e.possibleFlapCount; ++k)
-          if (e.possibleFlaps[static_cast<size_t>(k - 1)] == flap.number) e.selectedFlap = static_cast<int16_t>(-k);
+          if (e.possibleFlaps[static_cast<size_t>(k - 1)] == flap.number)
+            e.selectedFlap = static_cast<int16_t>(-k);
       }
     }
   }

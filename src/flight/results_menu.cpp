@@ -23,7 +23,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kLastRow = 24;     // the computation's lines scroll in rows 1-24
+constexpr int kLastRow = 24;  // the computation's lines scroll in rows 1-24
 
 // The computation's screen output: each line on the next row, long lines
 // wrapped at column 80, the rows scrolling up once the last is used.

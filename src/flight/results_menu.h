@@ -18,10 +18,10 @@ struct Context;
 struct FlightProgram;
 
 enum class ResultsEnd {
-  kCorrect,      // "Correct Entered Data for this Profile": the trip screen, data kept
-  kAnother,      // "Calculate another profile": a new analysis of the same kind
-  kMainMenu,     // "Return to Main Menu"
-  kDataScreen,   // the results could not be written: back to the aircraft data screen
+  kCorrect,     // "Correct Entered Data for this Profile": the trip screen, data kept
+  kAnother,     // "Calculate another profile": a new analysis of the same kind
+  kMainMenu,    // "Return to Main Menu"
+  kDataScreen,  // the results could not be written: back to the aircraft data screen
 };
 
 // What a computation left.

@@ -14,7 +14,8 @@ namespace tavo {
 
 namespace {
 
-enum class Step { kTrip, kSelection, kData, kResults };
+// Where the analysis is: on one of its screens, starting anew, or done.
+enum class Step { kTrip, kSelection, kData, kResults, kAnother, kMenu };
 
 // A new analysis: its introduction screen, the mode letter, no aircraft.
 void startAnalysis(Context& ctx, FlightProgram& program) {
@@ -27,45 +28,61 @@ void startAnalysis(Context& ctx, FlightProgram& program) {
   program.trip.aircraftCount = 0;
 }
 
+// Runs the screen of the step; answers where the user went from it.
+Step run(Context& ctx, FlightProgram& program, Step step) {
+  switch (step) {
+    case Step::kTrip:
+      return tripDataScreen(ctx, program) == TripScreenEnd::kAircraft ? Step::kSelection : Step::kMenu;
+    case Step::kSelection:
+      switch (aircraftSelectionScreen(ctx, program)) {
+        case SelectionEnd::kTripScreen:
+          return Step::kTrip;
+        case SelectionEnd::kDataScreen:
+          return Step::kData;
+        case SelectionEnd::kMainMenu:
+          return Step::kMenu;
+      }
+      break;
+    case Step::kData:
+      switch (aircraftDataScreen(ctx, program)) {
+        case DataScreenEnd::kSelection:
+          return Step::kSelection;
+        case DataScreenEnd::kCompute:
+          return Step::kResults;
+        case DataScreenEnd::kMainMenu:
+          return Step::kMenu;
+      }
+      break;
+    case Step::kResults:
+      switch (computeAndReview(ctx, program)) {
+        case ResultsEnd::kCorrect:
+          return Step::kTrip;
+        case ResultsEnd::kDataScreen:
+          return Step::kData;
+        case ResultsEnd::kAnother:
+          return Step::kAnother;
+        case ResultsEnd::kMainMenu:
+          return Step::kMenu;
+      }
+      break;
+    case Step::kAnother:
+    case Step::kMenu:
+      break;
+  }
+  return Step::kMenu;
+}
+
 }  // namespace
 
 void tripAnalysisScreen(Context& ctx, FlightProgram& program) {
   ScreenGuard guard(ctx, program);
   // F2 on an airport field opens the airport list of look-up slot 0.
   installFormLookups(ctx, program.tableSlots);
-  for (;;) {
+  Step step = Step::kAnother;
+  while (step == Step::kAnother) {
     startAnalysis(ctx, program);
-    Step step = Step::kTrip;
-    for (bool another = false; !another;) {
-      switch (step) {
-        case Step::kTrip:
-          if (tripDataScreen(ctx, program) == TripScreenEnd::kMainMenu) return;
-          step = Step::kSelection;
-          break;
-        case Step::kSelection:
-          switch (aircraftSelectionScreen(ctx, program)) {
-            case SelectionEnd::kTripScreen: step = Step::kTrip; break;
-            case SelectionEnd::kDataScreen: step = Step::kData; break;
-            case SelectionEnd::kMainMenu: return;
-          }
-          break;
-        case Step::kData:
-          switch (aircraftDataScreen(ctx, program)) {
-            case DataScreenEnd::kSelection: step = Step::kSelection; break;
-            case DataScreenEnd::kCompute: step = Step::kResults; break;
-            case DataScreenEnd::kMainMenu: return;
-          }
-          break;
-        case Step::kResults:
-          switch (computeAndReview(ctx, program)) {
-            case ResultsEnd::kCorrect: step = Step::kTrip; break;
-            case ResultsEnd::kDataScreen: step = Step::kData; break;
-            case ResultsEnd::kAnother: another = true; break;
-            case ResultsEnd::kMainMenu: return;
-          }
-          break;
-      }
-    }
+    step = Step::kTrip;
+    while (step != Step::kMenu && step != Step::kAnother) step = run(ctx, program, step);
   }
 }
 

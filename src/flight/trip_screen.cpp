@@ -51,9 +51,9 @@ constexpr int kFieldCount = 14;
 constexpr int kFirstColumn = 28;  // the first visible leg's column
 
 // The fields of form 3, numbered as everywhere on this screen.
-constexpr int kDeparture = 1, kDestination = 2, kDistance = 3, kReserved = 4, kElevation = 5,
-              kRunway = 6, kIsaTemperature = 7, kOptionalTemperature = 8, kWinds = 9, kPassengers = 10,
-              kFreight = 11, kReservedNumber = 12, kFlightLevel = 13, kTanker = 14;
+constexpr int kDeparture = 1, kDestination = 2, kDistance = 3, kReserved = 4, kElevation = 5, kRunway = 6,
+              kIsaTemperature = 7, kOptionalTemperature = 8, kWinds = 9, kPassengers = 10, kFreight = 11,
+              kReservedNumber = 12, kFlightLevel = 13, kTanker = 14;
 
 struct FieldSpec {
   int row;
@@ -62,8 +62,8 @@ struct FieldSpec {
 };
 // Field 4 and field 12 are kept for the record layout and never shown.
 constexpr FieldSpec kFields[kFieldCount + 1] = {
-    {0, 0, 0},  {6, 4, 7},  {7, 4, 7},  {8, 5, 3},  {9, 0, 6},  {13, 5, 3}, {14, 5, 3}, {15, 5, 3},
-    {16, 5, 3}, {18, 4, 3}, {19, 2, 3}, {20, 5, 3}, {9, 0, 3},  {21, 3, 3}, {22, 1, 6},
+    {0, 0, 0},  {6, 4, 7},  {7, 4, 7},  {8, 5, 3},  {9, 0, 6}, {13, 5, 3}, {14, 5, 3}, {15, 5, 3},
+    {16, 5, 3}, {18, 4, 3}, {19, 2, 3}, {20, 5, 3}, {9, 0, 3}, {21, 3, 3}, {22, 1, 6},
 };
 
 bool allBlanks(const std::string& text) {
@@ -361,8 +361,9 @@ class TripScreen {
   // The temperature of field k in the other unit, right after the field.
   void showOtherUnit(int k) {
     const Field& f = ctx_.fields[k];
-    const std::string other = celsius_ ? trimBlanks(numText(std::floor(f.second * 18.0f + 320.5f) / 10.0f)) + "F"
-                                       : trimBlanks(numText(f.second)) + "C";
+    const std::string other = celsius_
+                                  ? trimBlanks(numText(std::floor(f.second * 18.0f + 320.5f) / 10.0f)) + "F"
+                                  : trimBlanks(numText(f.second)) + "C";
     WRITEAT(ctx_, f.row, f.col + f.length, colourEntry(ctx_, 2), padTo(other, 5));
   }
 

@@ -82,7 +82,8 @@ class TripTest : public FlapTest {
     demo_ = new fs::path(fs::temp_directory_path() / ("flap_trip_demo_" + std::to_string(::getpid())));
     fs::remove_all(*demo_);
     const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) + " --subset 2>&1";
+                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
+                                " --subset 2>&1";
     *log_ = runCommand(command, status_);
   }
   static void TearDownTestSuite() {
@@ -122,7 +123,8 @@ class TripTest : public FlapTest {
 
   // The row until it is no longer blank at the column.
   bool waitFilled(int row, int col, int length) {
-    return s_.waitUntil([&](const std::vector<std::string>&) { return trimmed(s_.at(row, col, length)) != ""; });
+    return s_.waitUntil(
+        [&](const std::vector<std::string>&) { return trimmed(s_.at(row, col, length)) != ""; });
   }
 
   // From the selection list: the demo aircraft at the given list lines
@@ -165,13 +167,19 @@ class TripTest : public FlapTest {
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
       const auto* l = std::get_if<LegResult>(&*r);
       if (!l) continue;
-      nlohmann::json leg = {{"departureCode", l->departureCode}, {"departureName", l->departureName},
+      nlohmann::json leg = {{"departureCode", l->departureCode},
+                            {"departureName", l->departureName},
                             {"destinationCode", range ? "" : l->destinationCode},
-                            {"destinationName", l->destinationName}, {"distance", range ? 0 : l->distance},
-                            {"windsAloft", l->windsAloft}, {"passengers", l->passengers},
-                            {"freight", l->freight}, {"flightLevel", l->flightLevel},
-                            {"tankerFuel", range ? "" : "N"}, {"fieldElevation", l->fieldElevation},
-                            {"longestRunway", l->longestRunway}, {"isaTemperature", l->isaTemperature},
+                            {"destinationName", l->destinationName},
+                            {"distance", range ? 0 : l->distance},
+                            {"windsAloft", l->windsAloft},
+                            {"passengers", l->passengers},
+                            {"freight", l->freight},
+                            {"flightLevel", l->flightLevel},
+                            {"tankerFuel", range ? "" : "N"},
+                            {"fieldElevation", l->fieldElevation},
+                            {"longestRunway", l->longestRunway},
+                            {"isaTemperature", l->isaTemperature},
                             {"takeoffTemperature", l->optTemperature}};
       trip["legs"].push_back(leg);
     }
@@ -198,9 +206,10 @@ class TripTest : public FlapTest {
 
   std::string flapcalc(const std::string& args) {
     int status = -1;
-    std::string out = runCommand("cd " + shellQuote(work_.string()) + " && " +
-                                     shellQuote(std::string(TAVO_BINARY_DIR) + "/flapcalc") + " " + args + " 2>&1",
-                                 &status);
+    std::string out =
+        runCommand("cd " + shellQuote(work_.string()) + " && " +
+                       shellQuote(std::string(TAVO_BINARY_DIR) + "/flapcalc") + " " + args + " 2>&1",
+                   &status);
     EXPECT_EQ(status, 0) << out;
     return out;
   }
@@ -260,7 +269,8 @@ TEST_F(TripTest, TripProfilesFromTeterboroOverPeachtreeToHeathrow) {
   const float elevation = static_cast<float>(textValue(teb.elevation));
   const float isa = std::floor(((elevation * -0.00198f + 15.05f) * 1.8f + 32) * 10.0f) / 10.0f;
   const float date = TODAY(SystemClock{}, false).dateNumber;
-  const float wind = std::floor(WINDS(lat1, lon1, route.course, static_cast<float>(level), date, route.distance, 0));
+  const float wind =
+      std::floor(WINDS(lat1, lon1, route.course, static_cast<float>(level), date, route.distance, 0));
   EXPECT_EQ(s_.at(8, 28, 5), rightAligned(trimmed(numText(route.distance)), 5)) << s_.text();
   EXPECT_EQ(s_.at(21, 28, 3), std::to_string(level));
   EXPECT_EQ(trimmed(s_.at(13, 28, 5)), trimmed(teb.elevation));

@@ -132,7 +132,8 @@ TEST_F(AircraftScreensTest, AircraftWithoutUsableDataAreRefusedAndTheListGoesOn)
   const int beeps = console.beeps();
   run(s);
   const std::string messages = console.messages();
-  EXPECT_NE(messages.find("AT LEAST ONE AIRCRAFT MUST BE SELECTED." + std::string(41, ' ')), std::string::npos);
+  EXPECT_NE(messages.find("AT LEAST ONE AIRCRAFT MUST BE SELECTED." + std::string(41, ' ')),
+            std::string::npos);
   EXPECT_EQ(row(missing, 24), pad("NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.", 80));
   EXPECT_EQ(at(missing).at(24, 1).attr, colourEntry(ctx, 3));
   EXPECT_EQ(row(missing, 25), pad("CANNOT FIND MISSING.APD", 80));

@@ -58,7 +58,8 @@ TEST_F(ResultsMenuTest, ComputationBuildsTheReportAndTheMenuOffersFiveChoices) {
 
   EXPECT_EQ(row(completed, 1).substr(0, 51), "CALCULATIONS BEGINNING AT 10:00:00.  PLEASE WAIT...");
   bool done = false;
-  for (int r = 2; r <= 24; ++r) done = done || row(completed, r) == pad("CALCULATIONS COMPLETED AT 10:00:00.", 80);
+  for (int r = 2; r <= 24; ++r)
+    done = done || row(completed, r) == pad("CALCULATIONS COMPLETED AT 10:00:00.", 80);
   EXPECT_TRUE(done) << console.messages();
   EXPECT_EQ(row(menu, 1).substr(0, 26), "What would you like to do?");
   const char* items[] = {"(1)  Print/Display Report", "(2)  Calculate another profile",

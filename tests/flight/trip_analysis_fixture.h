@@ -44,7 +44,8 @@ namespace tavo::flight_test {
 constexpr KeyWord kShiftTab = 0x0F00, kBackspace = 0x0E08;
 
 inline std::string airport(const std::string& code, const std::string& city, const std::string& latitude,
-                           const std::string& longitude, const std::string& elevation, const std::string& runway) {
+                           const std::string& longitude, const std::string& elevation,
+                           const std::string& runway) {
   return pad(code, 4) + pad(city, 24) + latitude + longitude + rightAligned(elevation, 5) +
          rightAligned(runway, 5) + "  5  2E" + std::string(19, ' ');
 }
@@ -54,7 +55,8 @@ inline std::string airport(const std::string& code, const std::string& city, con
 inline std::string fleetRecord(const std::string& registration, const std::string& code, int bow, int mtow,
                                int reserve, char unit) {
   std::string rec = pad(registration, 8) + pad("TJ TEST", 15) + pad(code, 8) + " 6";
-  rec += rightAligned(std::to_string(bow), 6) + rightAligned("16500", 6) + rightAligned(std::to_string(mtow), 6);
+  rec +=
+      rightAligned(std::to_string(bow), 6) + rightAligned("16500", 6) + rightAligned(std::to_string(mtow), 6);
   rec += rightAligned("11500", 6) + rightAligned("5500", 6) + rightAligned(std::to_string(reserve), 6);
   rec += rightAligned("14500", 6) + "  " + "     " + "N";
   rec += unit;
@@ -97,15 +99,15 @@ class TripAnalysisTest : public ::testing::Test {
         << airport("K251", "GC 251 NM", "N 3548.9", "W 8000.0", "10", "7000")
         << airport("KB99", "GC 74 NM", "N 3845.9", "W 8000.0", "10", "7000")
         << airport("K100", "GC 75 NM", "N 3844.9", "W 8000.0", "10", "7000");
-    std::ofstream("AIRCRAFT.DAT", std::ios::binary)
-        << fleetRecord("N100", "TJ200", 9100, 15800, 1200, 'L') << fleetRecord("N200", "", 9100, 15800, 1200, 'L')
-        << fleetRecord("N300", "TJ200", 9100, 15800, 200, 'G')
-        << fleetRecord("N400", "MISSING", 9100, 15800, 1200, 'L')
-        << fleetRecord("N500", "BROKEN", 9100, 15800, 1200, 'L')
-        << fleetRecord("N600", "NOTAXI", 9100, 15800, 1200, 'L')
-        << fleetRecord("N700", "TJ200", 9200, 15800, 1000, 'L')
-        << fleetRecord("N800", "TJ200", 9300, 15800, 1000, 'L')
-        << fleetRecord("N900", "TJ200", 9400, 15800, 1000, 'L');
+    std::ofstream("AIRCRAFT.DAT", std::ios::binary) << fleetRecord("N100", "TJ200", 9100, 15800, 1200, 'L')
+                                                    << fleetRecord("N200", "", 9100, 15800, 1200, 'L')
+                                                    << fleetRecord("N300", "TJ200", 9100, 15800, 200, 'G')
+                                                    << fleetRecord("N400", "MISSING", 9100, 15800, 1200, 'L')
+                                                    << fleetRecord("N500", "BROKEN", 9100, 15800, 1200, 'L')
+                                                    << fleetRecord("N600", "NOTAXI", 9100, 15800, 1200, 'L')
+                                                    << fleetRecord("N700", "TJ200", 9200, 15800, 1000, 'L')
+                                                    << fleetRecord("N800", "TJ200", 9300, 15800, 1000, 'L')
+                                                    << fleetRecord("N900", "TJ200", 9400, 15800, 1000, 'L');
     const std::vector<uint8_t> tj200 = testing::apdFixtureBytes("tj200");
     writeBytes("TJ200.APD", tj200);
     writeBytes("BROKEN.APD", std::vector<uint8_t>(tj200.begin(), tj200.begin() + 60 * 50));

@@ -48,11 +48,9 @@ TEST_F(TripScreenTest, RouteGetsTripDistanceAndFlightLevel) {
     const char* level;
   } cases[] = {
       {"KAAA", "KB99", 25, "   99", "310"},  // due south is westbound
-      {"KAAA", "K100", 25, "  100", "350"},
-      {"KAAA", "K200", 25, "  200", "390"},
+      {"KAAA", "K100", 25, "  100", "350"}, {"KAAA", "K200", 25, "  200", "390"},
       {"KB99", "KAAA", 25, "   99", "330"},  // due north is eastbound
-      {"K100", "KAAA", 25, "  100", "370"},
-      {"K200", "KAAA", 25, "  200", "410"},
+      {"K100", "KAAA", 25, "  100", "370"}, {"K200", "KAAA", 25, "  200", "410"},
       {"KAAA", "K115", 15, "  115", "350"},  // 100 NM plus 15
       {"KAAA", "K250", 25, "  275", "390"},  // exactly 250 NM: the addition for short trips
       {"KAAA", "K251", 25, "  291", "390"},  // 251 NM: the addition for long trips
