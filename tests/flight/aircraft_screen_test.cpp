@@ -18,8 +18,8 @@ using namespace flight_test;
 
 // The fleet's registrations in list order (1-based lines of the pick list).
 int line(const std::string& registration) {
-  const char* fleet[] = {"N100", "N200", "N300", "N400", "N500", "N600", "N700", "N800", "N900"};
-  for (int i = 0; i < 9; ++i)
+  const char* fleet[] = {"N100", "N200", "N300", "N400", "N500", "N600", "N700", "N800", "N900", "N950"};
+  for (int i = 0; i < 10; ++i)
     if (registration == fleet[i]) return i + 1;
   return 0;
 }
@@ -142,6 +142,21 @@ TEST_F(AircraftScreensTest, AircraftWithoutUsableDataAreRefusedAndTheListGoesOn)
   EXPECT_EQ(cols(data, 2, 28, 23), "AIRCRAFT DATA SELECTION");
   EXPECT_EQ(program.trip.aircraftCount, 1);
   EXPECT_EQ(aircraft(1).name, "N100    ");
+}
+
+TEST_F(AircraftScreensTest, PerformanceFileOfTheOlderFormatIsConvertedWhenChosen) {
+  const std::vector<uint8_t> converted = testing::apdFixtureBytes("tj200");
+  KeyScript s = toSelection();
+  pick(s, "N950");
+  s << fkey(1) << fkey(10);
+  run(s);
+  EXPECT_EQ(program.trip.aircraftCount, 1);
+  // The file now holds the same reals as the file built in the newer format.
+  const std::string bytes = fileBytes("OLDER.APD");
+  ASSERT_EQ(bytes.size(), converted.size());
+  EXPECT_EQ(bytes.substr(57, 3), "MBF");
+  EXPECT_EQ(bytes, std::string(converted.begin(), converted.end()));
+  EXPECT_EQ(program.performance[0].maxTakeoffWeight(), 16000);
 }
 
 TEST_F(AircraftScreensTest, DataScreenShowsTheDefaultsAndStoresWhatIsTyped) {

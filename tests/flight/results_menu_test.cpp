@@ -12,6 +12,7 @@
 
 #include "engine/results_file.h"
 #include "flight/report_layouts.h"
+#include "platform/print_destination.h"
 #include "trip_analysis_fixture.h"
 
 namespace tavo {
@@ -121,6 +122,22 @@ TEST_F(ResultsMenuTest, AnotherProfileStartsWithAnEmptyTripAndNoAircraft) {
   EXPECT_EQ(cols(selection, 13, 11, 8), "        ");
   EXPECT_EQ(program.trip.aircraftCount, 0);
   EXPECT_EQ(program.trip.legsCount, 0);
+}
+
+TEST_F(ResultsMenuTest, DebugAsksForTheTraceLevelAndPrintsTheTraces) {
+  ctx.config.commandLine = "DEBUG";
+  ctx.files.printerPort(1).setDestination(PrintDestination{PrintDestination::Kind::File, {}, "TRACE.PRN"});
+  KeyScript s = computed(false);
+  const size_t question = s.mark();
+  s << '7' << '1';  // 7 is no level
+  const size_t completed = s.mark();
+  s << kSpace << '0' << kEnter;
+  run(s);
+  EXPECT_EQ(row(question, 1).substr(0, 45), "ENTER DEBUG LEVEL (0=NONE, 1=CHART, 2=DETAIL)");
+  EXPECT_EQ(row(completed, 1).substr(0, 26), "CALCULATIONS BEGINNING AT ");
+  const std::string traces = fileBytes("TRACE.PRN");
+  EXPECT_NE(traces.find("AIRCRAFT: N100"), std::string::npos) << traces.substr(0, 400);
+  EXPECT_NE(traces.find("ITERATION #"), std::string::npos);
 }
 
 TEST_F(ResultsMenuTest, ResultsThatCannotBeWrittenGoBackToTheAircraftData) {

@@ -18,7 +18,7 @@
 //   N100  TJ200    pounds                    N500  BROKEN  a truncated file
 //   N200  (blank)  no performance code       N600  NOTAXI  tj200 with no taxi fuel
 //   N300  TJ200    gallons ("G"), reserve 200 N700, N800, N900  TJ200
-//   N400  MISSING  no such file
+//   N400  MISSING  no such file              N950  OLDER   tj200 in the older real format
 #pragma once
 
 #include <gtest/gtest.h>
@@ -107,10 +107,12 @@ class TripAnalysisTest : public ::testing::Test {
                                                     << fleetRecord("N600", "NOTAXI", 9100, 15800, 1200, 'L')
                                                     << fleetRecord("N700", "TJ200", 9200, 15800, 1000, 'L')
                                                     << fleetRecord("N800", "TJ200", 9300, 15800, 1000, 'L')
-                                                    << fleetRecord("N900", "TJ200", 9400, 15800, 1000, 'L');
+                                                    << fleetRecord("N900", "TJ200", 9400, 15800, 1000, 'L')
+                                                    << fleetRecord("N950", "OLDER", 9400, 15800, 1000, 'L');
     const std::vector<uint8_t> tj200 = testing::apdFixtureBytes("tj200");
     writeBytes("TJ200.APD", tj200);
     writeBytes("BROKEN.APD", std::vector<uint8_t>(tj200.begin(), tj200.begin() + 60 * 50));
+    writeBytes("OLDER.APD", testing::apdFixtureOlderBytes("tj200"));
     PerformanceData noTaxi = testing::loadApdFixture("tj200");
     noTaxi.header[9] = 0;
     std::vector<uint8_t> bytes;
