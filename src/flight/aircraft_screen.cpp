@@ -212,6 +212,10 @@ int fieldOf(int a, int which) {
 class DataScreen {
  public:
   DataScreen(Context& ctx, FlightProgram& program) : ctx_(ctx), p_(program) {}
+  // The form's hooks point at this screen: they go with it.
+  ~DataScreen() { ctx_.fields.hooks = FormHooks{}; }
+  DataScreen(const DataScreen&) = delete;
+  DataScreen& operator=(const DataScreen&) = delete;
 
   DataScreenEnd run() {
     TripTables& trip = p_.trip;

@@ -99,7 +99,9 @@ class TripScreen {
         slot_(program.tableSlots[kAirportSlot]),
         maxRange_(program.analysisMode == 'M'),
         celsius_(ctx.config.tempUnit == "C") {}
+  // The form's hooks point at this screen: they go with it.
   ~TripScreen() {
+    ctx_.fields.hooks = FormHooks{};
     if (slot_.fileNumber != 0) closeTable(ctx_, slot_);
   }
   TripScreen(const TripScreen&) = delete;
