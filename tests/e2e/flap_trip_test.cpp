@@ -336,13 +336,12 @@ TEST_F(TripTest, TripProfilesFromTeterboroOverPeachtreeToHeathrow) {
   EXPECT_EQ(lines(fileBytes(s_.dataDir() / "TRIP.RPT")), expected);
   choose('0', "What would you like to do?");
 
-  // Formats B and A rebuild the report from the same results.
-  choose('4', "Enter the Report Format Option:");
-  choose('2', "What would you like to do?");
-  expectSameAsFlapcalc(trip, 'B');
-  choose('4', "Enter the Report Format Option:");
-  choose('1', "What would you like to do?");
-  expectSameAsFlapcalc(trip, 'A');
+  // Formats B, A and C again rebuild the report from the same results.
+  for (const char format : {'B', 'A', 'C'}) {
+    choose('4', "Enter the Report Format Option:");
+    choose(static_cast<char>('1' + format - 'A'), "What would you like to do?");
+    expectSameAsFlapcalc(trip, format);
+  }
   leave();
 }
 
@@ -366,6 +365,11 @@ TEST_F(TripTest, MaximumRangeProfilesFromTeterboro) {
   EXPECT_NE(s_.text().find("TETERBORO"), std::string::npos) << s_.text();
   s_.sendKey("F1");
   ASSERT_TRUE(s_.waitFor("Done with this Report")) << s_.text();
+  choose('3', "Enter File Name :");
+  s_.sendText("RANGE.RPT");
+  s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor("Done with this Report")) << s_.text();
+  EXPECT_EQ(fileBytes(s_.dataDir() / "RANGE.RPT"), fileBytes(s_.dataDir() / "FORM2.SEQ"));
   choose('0', "What would you like to do?");
   leave();
 }
