@@ -103,10 +103,8 @@ class TripTest : public FlapTest {
     fs::create_directories(work_);
   }
 
-  void startProgram(std::vector<std::string> args = {}) {
-    TmuxSession::Options options;
-    options.args = std::move(args);
-    ASSERT_TRUE(s_.start(program_, options)) << s_.error();
+  void startProgram() {
+    ASSERT_TRUE(s_.start(program_, {})) << s_.error();
     waitMenuBar();
   }
 
@@ -375,7 +373,11 @@ TEST_F(TripTest, MaximumRangeProfilesFromTeterboro) {
 }
 
 TEST_F(TripTest, DemoKeyFilePlaysTheAnalysisByItself) {
-  startProgram({"/PLAY=TRIP.DMO"});
+  // The first played key opens the menu at once, so the closed bar is not
+  // waited for.
+  TmuxSession::Options options;
+  options.args = {"/PLAY=TRIP.DMO"};
+  ASSERT_TRUE(s_.start(program_, options)) << s_.error();
   ASSERT_TRUE(s_.waitFor("TRIP DATA SELECTION", seconds(20))) << s_.text();
   ASSERT_TRUE(s_.waitFor("LEG 3", seconds(30))) << s_.text();
   ASSERT_TRUE(s_.waitFor("CALCULATIONS COMPLETED AT", seconds(30))) << s_.text();
