@@ -9,12 +9,14 @@
 #include "flight/flight_shell.h"
 #include "flight/great_circle_screen.h"
 #include "flight/takeoff_screen.h"
+#include "flight/trip_analysis.h"
 #include "flight/weight_limit_screen.h"
 
 namespace tavo {
 
 void installFlightScreens(FlightProgram& program) {
   FlightRoutines& routines = program.routines;
+  routines.tripAnalysis = tripAnalysisScreen;            // 101, 103
   routines.takeoffDistances = takeoffDistancesScreen;    // 102
   routines.weightLimitations = weightLimitationsScreen;  // 104
   routines.greatCircle = greatCircleScreen;            // 105

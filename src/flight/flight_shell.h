@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/performance_file.h"
 #include "engine/trip.h"
 #include "flight/flight_screens.h"
 #include "tables/table.h"
@@ -34,6 +35,14 @@ struct FlightProgram;
 struct LegScreenMemory {
   std::array<std::array<std::string, kMaxLegs + 1>, 21> text{};
   std::array<std::array<float, kMaxLegs + 1>, 21> value{};
+};
+
+// An airport field of the trip screen as it stood: its text and the
+// airport's coordinates (degrees, north and west positive).
+struct TripPoint {
+  std::string text;
+  float latitude = 0;
+  float longitude = 0;
 };
 
 // A screen behind a menu choice.
@@ -66,10 +75,20 @@ struct FlightProgram : ProgramState {
 
   TripTables trip;
   LegScreenMemory legMemory;
-  std::array<int, 51> savedFieldColumns{};  // trip screen field columns
-  // Possible flap settings of each selected aircraft (1-5): entry 0 holds the
-  // count, entries 1-10 the flap angles in degrees.
-  std::array<std::array<int16_t, 11>, kMaxAircraft + 2> possibleFlaps{};
+  // The destination of the last leg whose form ended, carried into the next
+  // leg's blank departure.
+  TripPoint previousDestination;
+  // The performance data files of the selected aircraft 1-5, read when each
+  // was chosen (and kept open as files 6-10 while it is selected); each
+  // aircraft entry of the trip tables points at its own.
+  std::array<PerformanceData, kMaxAircraft> performance;
+  // Records of PRAPFL.DAT that the last computation wrote, from which a
+  // change of the report format rebuilds the report.
+  int resultsRecordCount = 0;
+  // The last choices of the results menu and the report format menu, where
+  // they open next time.
+  int resultsChoice = 0;
+  int formatChoice = 0;
 
   // The program's table slots 0-4, lent to a screen for its visit.
   TableSlots tableSlots{false};
