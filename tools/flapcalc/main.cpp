@@ -304,6 +304,10 @@ int distance(const std::vector<std::string>& a) {
 }
 
 }  // namespace
+
+// flapcalc report (report_command.cpp).
+int reportCommand(const std::vector<std::string>& args);
+
 }  // namespace tavo
 
 int main(int argc, char** argv) {
@@ -314,5 +318,6 @@ int main(int argc, char** argv) {
   if (command == "takeoff") return tavo::takeoff(args);
   if (command == "winds") return tavo::winds(args);
   if (command == "distance") return tavo::distance(args);
+  if (command == "report") return tavo::reportCommand(args);
   return tavo::usage();
 }
