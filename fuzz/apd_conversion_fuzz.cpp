@@ -1,7 +1,9 @@
 // Fuzz target: converting a performance data file from the older real format
 // in memory, then decoding the result. A converted file is marked, so a
 // second conversion must leave it alone; the first four bytes, read as one
-// older real, must give its decimal value.
+// older real, must give its decimal value. Opening the bytes as the program
+// does must leave refused bytes exactly as they were, and bytes it converted
+// must open again without another conversion.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PerformanceData out;
   (void)readPerformanceData(bytes, out);
+
+  std::vector<uint8_t> opened(data, data + size);
+  bool wasConverted = false;
+  std::string error = openPerformanceData(opened, out, sink, wasConverted);
+  if (!wasConverted && opened != std::vector<uint8_t>(data, data + size))
+    tavo::fuzz::fail("opening changed bytes it did not convert");
+  if (!error.empty() && wasConverted) tavo::fuzz::fail("refused bytes are reported as converted");
+  if (wasConverted) {
+    std::vector<uint8_t> again = opened;
+    bool twice = false;
+    if (!openPerformanceData(again, out, sink, twice).empty() || twice || again != opened)
+      tavo::fuzz::fail("a converted file does not open again as it is");
+  }
   if (size >= 4) {
     // A real of six decimal digits: +-0.d1..d6 x 10^exponent, to within the
     // precision of a single.

@@ -153,6 +153,110 @@ Grid chartGrid(const TakeoffChart& c) {
   return g;
 }
 
+// The cruise powers whose profiles read group gi: schedule 1 and the charts
+// of power 1 serve power 1, schedule 2 powers 2 and 3.
+std::vector<int> powersOf(int gi) {
+  if (gi == 0 || gi == 8) return {1};
+  if (gi == 1 || gi == 9) return {2, 3};
+  return {(gi - 2) % 3 + 1};
+}
+
+std::string powersText(const std::vector<int>& powers) {
+  return powers.size() == 1 ? "cruise power " + std::to_string(powers[0]) : "cruise powers 2 and 3";
+}
+
+// Columns and rows in use: the last non-zero slot of each axis.
+int inUse(const auto& axis) {
+  int n = 0;
+  for (int k = 0; k < static_cast<int>(axis.size()); ++k)
+    if (axis[k] != 0) n = k + 1;
+  return n;
+}
+
+// The highest altitude of a group's axis, 0 when it has none.
+int topAltitude(const MatrixGroup& g) {
+  int ny = inUse(g.altitudes);
+  return ny == 0 ? 0 : g.altitudes[ny - 1];
+}
+
+// Charts every computation at a cruise power needs, so that one without
+// data, with a single weight column or a single altitude makes each of those
+// computations fail or fly at that one altitude. A file without any profile
+// chart holds takeoff tables only (for the takeoff screens) and is left alone.
+void checkUsable(Checker& check, const PerformanceData& data) {
+  bool profiles = false;
+  for (int gi = 0; gi < kMatrixGroups - 1; ++gi)
+    profiles = profiles || inUse(data.groups[gi].weights) > 0 || inUse(data.groups[gi].altitudes) > 0;
+  if (!profiles) return;
+  for (int gi = 0; gi < kMatrixGroups - 1; ++gi) {
+    const MatrixGroup& g = data.groups[gi];
+    const std::string name = kGroupNames[gi];
+    const std::string who = powersText(powersOf(gi));
+    const int nx = inUse(g.weights), ny = inUse(g.altitudes);
+    if (nx == 0 || ny == 0) {
+      check.add(name, std::string("no ") + (nx == 0 ? "weights" : "altitudes") + ": every profile at " + who +
+                          " fails");
+      continue;
+    }
+    if (nx < 2)
+      check.add(name + " weights",
+                "one weight column: every lookup divides by zero, so every profile at " + who + " fails");
+    if (ny < 2)
+      check.add(name + " altitudes",
+                "one altitude: every profile at " + who + " is flown at FL" + std::to_string(g.altitudes[0]));
+    for (size_t m = 0; m < g.matrices.size(); ++m) {
+      bool any = false;
+      for (int i = 0; i < ny; ++i)
+        for (int k = 0; k < nx; ++k) any = any || g.matrices[m][i][k] > 0;
+      if (!any)
+        check.add(g.matrices.size() == 3 ? name + " " + kScheduleNames[m] : name,
+                  "no data: every profile at " + who + " fails");
+    }
+  }
+  // A climb or descent schedule that ends below the cruise charts it serves
+  // caps every profile at its top.
+  for (int gi : {0, 1, 8, 9}) {
+    const MatrixGroup& g = data.groups[gi];
+    const int top = topAltitude(g);
+    if (top == 0) continue;
+    int cruiseTop = 0;
+    for (int power : powersOf(gi))
+      cruiseTop = std::max(cruiseTop, std::min(topAltitude(*data.groupAt(cruiseSpeedAxis(power))),
+                                               topAltitude(*data.groupAt(cruiseFuelAxis(power)))));
+    if (top < cruiseTop)
+      check.add(std::string(kGroupNames[gi]) + " altitudes",
+                "ends at FL" + std::to_string(top) + ", below the cruise charts (up to FL" +
+                    std::to_string(cruiseTop) + "): no profile at " + powersText(powersOf(gi)) +
+                    " cruises above FL" + std::to_string(top));
+  }
+}
+
+// Header values that every computation reads.
+void checkHeader(Checker& check, const PerformanceData& data) {
+  struct Value {
+    const char* name;
+    float value;
+    const char* effect;
+  };
+  const Value values[] = {
+      {"maxTakeoffWeight", data.maxTakeoffWeight(),
+       "an aircraft without a maximum takeoff weight of its own cannot be planned, and the takeoff "
+       "computation "
+       "has no maximum gross weight"},
+      {"maxLandingWeight", data.maxLandingWeight(),
+       "every profile reports the maximum landing weight exceeded"},
+      {"maxZeroFuelWeight", data.maxZeroFuelWeight(),
+       "every profile reports the maximum zero fuel weight exceeded"},
+      {"maxFuelCapacity", data.maxFuelCapacity(),
+       "every profile reports more fuel than the capacity, and no maximum range profile can carry fuel"},
+      {"basicOperatingWeight", data.basicOperatingWeight(),
+       "an aircraft without a basic operating weight of its own is planned empty"},
+  };
+  for (const Value& v : values)
+    if (!(v.value > 0))
+      check.add(std::string("header ") + v.name, std::string("is not above zero: ") + v.effect);
+}
+
 void checkMatrices(Checker& check, const PerformanceData& data) {
   for (int gi = 0; gi < kMatrixGroups - 1; ++gi) {  // the nineteenth matrix is read by nothing
     const MatrixGroup& g = data.groups[gi];
@@ -200,13 +304,28 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
   auto negativeWeights = [&](const std::string& where, const std::vector<int16_t>& weights) {
     negativeIn(where + " weights", weights);
   };
+  // A chart without a value, or with one column, gives no value between
+  // columns: the flap setting then fails at every takeoff (or every one away
+  // from that column).
+  auto usable = [&](const std::string& where, const TakeoffChart& c, const std::string& flap) {
+    bool any = false;
+    for (const auto& row : c.values)
+      for (int16_t v : row) any = any || v > 0;
+    if (!any)
+      check.add(where, "no data: every takeoff at " + flap + " fails");
+    else if (c.columns.size() < 2)
+      check.add(where, "one column: every takeoff at " + flap + " away from " + std::to_string(c.columns[0]) +
+                           " fails");
+  };
   for (size_t f = 0; f < t.flaps.size(); ++f) {
     const FlapBlock& b = t.flaps[f];
     const std::string at = "takeoff flap " + std::to_string(f + 1) + " ";
+    const std::string flap = "flap setting " + std::to_string(f + 1);
     // Climb-limit weights fall as elevation (columns) and temperature (rows) rise.
     check.axisOrder(at + "climbLimit columns", b.climbLimit.columns, +1, false);
     check.axisOrder(at + "climbLimit rows", b.climbLimit.rowValues, +1, false);
     check.grid(at + "climbLimit", chartGrid(b.climbLimit), {-1, -1});
+    usable(at + "climbLimit", b.climbLimit, flap);
     negatives(at + "climbLimit", b.climbLimit);
     for (size_t s = 0; s < b.speedIncrease.size(); ++s) {
       const std::string where = at + "speedIncrease " + std::to_string(s + 1);
@@ -226,6 +345,7 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
         bool ascending = c.rowValues.size() < 2 || c.rowValues[0] <= c.rowValues[1];
         // Distances grow with weight and with temperature.
         check.grid(bandAt, chartGrid(c), {ascending ? +1 : -1, +1});
+        usable(bandAt, c, flap);
         negatives(bandAt, c);
       }
     };
@@ -235,9 +355,11 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
     } else {
       check.axisOrder(at + "chartA columns", b.chartA.columns, +1, false);
       check.grid(at + "chartA", chartGrid(b.chartA), {0, 0});
+      usable(at + "chartA", b.chartA, flap);
       auto chartB = [&](const std::string& where, const TakeoffChart& c) {
         check.axisOrder(where + " columns", c.columns, +1, false);
         check.grid(where, chartGrid(c), {0, 0});
+        usable(where, c, flap);
         negatives(where, c);
         negativeWeights(where, c.rowValues);
       };
@@ -255,6 +377,8 @@ void checkTakeoff(Checker& check, const PerformanceData& data) {
 std::vector<ApdFinding> checkPerformanceData(const PerformanceData& data) {
   std::vector<ApdFinding> out;
   Checker check(out);
+  checkHeader(check, data);
+  checkUsable(check, data);
   checkMatrices(check, data);
   checkTakeoff(check, data);
   return out;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "common/numbers.h"
 #include "engine/performance_file.h"
@@ -87,13 +85,17 @@ std::string statusRow(int record) {
 
 }  // namespace
 
+bool needsConversion(std::span<const uint8_t> fileBytes) {
+  if (fileBytes.size() < static_cast<size_t>(kApdRecordLength)) return false;
+  bool allZero = true;
+  for (int k = 0; k < kApdRecordLength; ++k) allZero = allZero && fileBytes[k] == 0;
+  return !allZero && std::memcmp(fileBytes.data() + 57, "MBF", 3) != 0;
+}
+
 bool APDCONVERT(std::vector<uint8_t>& fileBytes, EngineSink& sink) {
   // 1: an empty file, or one already converted, stays as it is.
-  if (fileBytes.size() < static_cast<size_t>(kApdRecordLength)) return false;
+  if (!needsConversion(fileBytes)) return false;
   uint8_t* first = fileBytes.data();
-  bool allZero = true;
-  for (int k = 0; k < kApdRecordLength; ++k) allZero = allZero && first[k] == 0;
-  if (allZero || std::memcmp(first + 57, "MBF", 3) == 0) return false;
 
   // 2-3: every record of the 19 matrices, rows beyond the row count too.
   size_t records = fileBytes.size() / kApdRecordLength;
@@ -111,22 +113,55 @@ bool APDCONVERT(std::vector<uint8_t>& fileBytes, EngineSink& sink) {
   return true;
 }
 
-std::string APDCONVERT(const std::filesystem::path& path, EngineSink& sink, bool& converted) {
-  converted = false;
-  std::vector<uint8_t> bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "CANNOT READ " + path.filename().string();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+namespace {
+
+// An older real holds six decimal digits; a half-byte above 9 is no digit.
+bool isOlderReal(const uint8_t* p) {
+  for (int k = 1; k < 4; ++k)
+    if ((p[k] >> 4) > 9 || (p[k] & 0x0F) > 9) return false;
+  return true;
+}
+
+// Altitudes of a matrix, hundreds of feet: below the Dead Sea to far above
+// any flight level.
+constexpr int kLowestAltitude = -20;
+constexpr int kHighestAltitude = 1000;
+
+}  // namespace
+
+std::string checkOlderFormat(std::span<const uint8_t> fileBytes) {
+  const char* notApd = "NOT A PERFORMANCE DATA FILE";
+  const size_t records = fileBytes.size() / kApdRecordLength;
+  auto record = [&](int n) { return fileBytes.data() + static_cast<size_t>(n - 1) * kApdRecordLength; };
+  if (records < 1) return notApd;
+  for (int k = 0; k < kApdHeaderValues; ++k)
+    if (!isOlderReal(record(1) + 4 * k)) return notApd;
+  if (records < static_cast<size_t>(kLastMatrixRecord))
+    return "PERFORMANCE DATA FILE IS TRUNCATED AT RECORD " + std::to_string(records + 1);
+
+  // The nineteenth matrix is read by no computation: what it holds is carried.
+  bool inUse = false;
+  for (size_t n = 0; n + 1 < kMatrixGroupLayout.size(); ++n) {
+    const GroupLayout& g = kMatrixGroupLayout[n];
+    int nx = 0, ny = 0;
+    for (int k = 0; k < kMatrixColumns; ++k) {
+      int16_t weight = getInt16(record(g.axisRecord) + 2 * k);
+      if (weight < 0) return notApd;
+      if (weight != 0) nx = k + 1;
+    }
+    for (int k = 0; k < kMatrixRows; ++k) {
+      int16_t altitude = getInt16(record(g.axisRecord + 1) + 2 * k);
+      if (altitude < kLowestAltitude || altitude > kHighestAltitude) return notApd;
+      if (altitude != 0) ny = k + 1;
+    }
+    inUse = inUse || (nx > 0 && ny > 0);
+    // Row records follow the two axis records, 20 per matrix.
+    for (int m = 0; m < g.matrices; ++m)
+      for (int i = 0; i < ny; ++i)
+        for (int k = 0; k < nx; ++k)
+          if (!isOlderReal(record(g.axisRecord + 2 + kMatrixRows * m + i) + 4 * k)) return notApd;
   }
-  if (!APDCONVERT(bytes, sink)) return "";
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  if (!out) return "CANNOT WRITE " + path.filename().string();
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return "CANNOT WRITE " + path.filename().string();
-  converted = true;
-  return "";
+  return inUse ? "" : notApd;
 }
 
 }  // namespace tavo

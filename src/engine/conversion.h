@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,12 +24,25 @@ float FCVS(const uint8_t bytes[4]);
 
 // Converts the file's bytes in place when record 1 is neither all zero nor
 // marked "MBF". Records missing from a short file are skipped. The sink
-// shows the progress row. Returns true when it converted.
+// shows the progress row. Returns true when it converted. Nothing here checks
+// that the bytes are a performance data file: openPerformanceData
+// (performance_file.h) does, before it converts.
 bool APDCONVERT(std::vector<uint8_t>& fileBytes, EngineSink& sink);
 
-// The same on a file; returns "" or the file error. `converted` tells
-// whether the file was rewritten.
-std::string APDCONVERT(const std::filesystem::path& path, EngineSink& sink, bool& converted);
+// True when record 1 is complete, not all zero bytes and not marked "MBF":
+// the reals are still in the older format, or the file is no performance
+// data file at all.
+bool needsConversion(std::span<const uint8_t> fileBytes);
+
+// Whether unmarked bytes can be a performance data file of the older
+// format, before anything is converted: records 1 to 403 are there, every
+// real a computation reads (the ten header values and the cells inside each
+// matrix's axes) holds six decimal digits, the axes are plausible (weights
+// not negative, altitudes from -2,000 to 100,000 feet) and at least one matrix
+// is in use. Returns "" or the refusal: "PERFORMANCE DATA FILE IS TRUNCATED
+// AT RECORD n" for the start of such a file, otherwise "NOT A PERFORMANCE
+// DATA FILE".
+std::string checkOlderFormat(std::span<const uint8_t> fileBytes);
 
 // The other way, for tools and tests that need a file in the older format:
 // the value to six significant digits. False (and zero bytes) when the value

@@ -105,6 +105,7 @@ class Computation {
     W_ = leg_.flightLevel;
     zfw_ = bow_ + 200 * leg_.passengers + leg_.freight;
     zfwExceeded_ = zfw_ > file_->maxZeroFuelWeight();
+    iterations_ = 0;  // counted over every restart of the profile
     return true;
   }
 
@@ -277,9 +278,10 @@ class Computation {
   // Step 6.5: restart is set when the step climb asks for a new profile.
   bool iterateTakeoffWeight(bool& restart) {
     float G = maxRange() ? searchedWeight_ : mtow_;
-    iterations_ = 0;
+    int rounds = 0;  // the bound applies to each iteration on its own
     while (true) {
-      if (++iterations_ > run_.opt_.limits.takeoffWeightIterations)
+      ++iterations_;
+      if (++rounds > run_.opt_.limits.takeoffWeightIterations)
         return fail("CANNOT CONVERGE ON A RESULT FOR TAKEOFF WEIGHT FOR THESE CONDITIONS");
       if (run_.tracing()) run_.trace("ITERATION #" + numText(iterations_));
       notes_.climbWarning.clear();
@@ -481,7 +483,7 @@ class Computation {
   float W_ = 0, zfw_ = 0, L_ = 0, T_ = 0, distanceLeft_ = 0;
   float searchedWeight_ = 0, takeoffGuess_ = 0, takeoffWeight_ = 0;
   float descentTime_ = 0, descentFuel_ = 0, descentDistance_ = 0;
-  int iterations_ = 0;
+  int iterations_ = 0;  // takeoff weight iterations of this computation ("#IT")
   ClimbCruiseResult segments_;
   ProfileNotes notes_;
 

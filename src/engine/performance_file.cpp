@@ -1,37 +1,19 @@
 #include "engine/performance_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 
 #include "engine/conversion.h"
 #include "platform/bytes.h"
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace tavo {
 
 namespace {
 
-// The eleven pairs of axis records and how many matrices follow each.
-struct GroupLayout {
-  int axisRecord;
-  int matrices;
-};
-constexpr std::array<GroupLayout, kMatrixGroups> kGroupLayout = {{
-    {kClimbAxis1, 3},
-    {kClimbAxis2, 3},
-    {cruiseSpeedAxis(1), 1},
-    {cruiseSpeedAxis(2), 1},
-    {cruiseSpeedAxis(3), 1},
-    {cruiseFuelAxis(1), 1},
-    {cruiseFuelAxis(2), 1},
-    {cruiseFuelAxis(3), 1},
-    {kDescentAxis1, 3},
-    {kDescentAxis2, 3},
-    {382, 1},  // the nineteenth matrix, carried but read by no computation
-}};
-constexpr int kLastMatrixRecord = 403;
 constexpr int kNineteenthGroup = 10;
 
 // Takeoff area records, relative to the base 404.
@@ -477,9 +459,9 @@ class TakeoffWriter {
 
 PerformanceData::PerformanceData() {
   for (int g = 0; g < kMatrixGroups; ++g) {
-    groups[g].axisRecord = kGroupLayout[g].axisRecord;
+    groups[g].axisRecord = kMatrixGroupLayout[g].axisRecord;
     groups[g].title = std::string(kTitleWidth, ' ');
-    groups[g].matrices.resize(kGroupLayout[g].matrices);
+    groups[g].matrices.resize(kMatrixGroupLayout[g].matrices);
   }
 }
 
@@ -512,17 +494,77 @@ std::string readPerformanceData(std::span<const uint8_t> bytes, PerformanceData&
   return in.error;
 }
 
+std::string openPerformanceData(std::vector<uint8_t>& bytes, PerformanceData& out, EngineSink& sink,
+                                bool& converted) {
+  converted = false;
+  out = PerformanceData{};
+  if (!needsConversion(bytes)) {
+    // Marked, new (record 1 all zero bytes) or shorter than one record.
+    auto zero = [](uint8_t b) { return b == 0; };
+    if (bytes.size() < static_cast<size_t>(kApdRecordLength) &&
+        !std::all_of(bytes.begin(), bytes.end(), zero))
+      return "NOT A PERFORMANCE DATA FILE";
+    return readPerformanceData(bytes, out);
+  }
+  std::string error = checkOlderFormat(bytes);
+  if (!error.empty()) return error;
+  std::vector<uint8_t> newer = bytes;
+  APDCONVERT(newer, sink);
+  error = readPerformanceData(newer, out);
+  if (!error.empty()) {
+    out = PerformanceData{};
+    return error;
+  }
+  bytes.swap(newer);
+  converted = true;
+  return "";
+}
+
+namespace {
+
+// The conversion's status row stays up until the converted file has been
+// written: it is cleared right before the new file replaces the old one.
+class HeldStatusSink : public EngineSink {
+ public:
+  explicit HeldStatusSink(EngineSink& to) : to_(to) {}
+  void showLine(std::string_view text) override { to_.showLine(text); }
+  void showStatus(std::string_view text) override {
+    to_.showStatus(text);
+    shown_ = true;
+  }
+  void clearStatus() override {}
+  void release() {
+    if (shown_) to_.clearStatus();
+    shown_ = false;
+  }
+
+ private:
+  EngineSink& to_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
 std::string loadPerformanceFile(const std::filesystem::path& path, PerformanceData& out, EngineSink& sink) {
   out = PerformanceData{};
+  const std::string name = path.filename().string();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return "";
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+    return "";  // a file that does not exist reads as an empty file
+  std::string text, why;
+  if (!readRegularFile(path.string(), text, why)) return "CANNOT READ " + name + ": " + why;
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  HeldStatusSink held(sink);
   bool converted = false;
-  std::string error = APDCONVERT(path, sink, converted);
-  if (!error.empty()) return error;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return "CANNOT READ " + path.filename().string();
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return readPerformanceData(bytes, out);
+  std::string error = openPerformanceData(bytes, out, held, converted);
+  if (error.empty() && converted) {
+    std::string_view newer(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!replaceFile(path.string(), newer, why, [&] { held.release(); }))
+      error = "CANNOT WRITE " + name + ": " + why;
+  }
+  held.release();
+  if (!error.empty()) out = PerformanceData{};
+  return error;
 }
 
 std::string writePerformanceData(const PerformanceData& data, std::vector<uint8_t>& out) {
@@ -570,10 +612,10 @@ std::string savePerformanceFile(const std::filesystem::path& path, const Perform
   std::vector<uint8_t> bytes;
   std::string error = writePerformanceData(data, bytes);
   if (!error.empty()) return error;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  f.close();
-  if (!f) return "CANNOT WRITE " + path.filename().string();
+  std::string why;
+  if (!replaceFile(path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                   why))
+    return "CANNOT WRITE " + path.filename().string() + ": " + why;
   return "";
 }
 

@@ -52,6 +52,26 @@ constexpr int cruiseSpeedAxis(int power) {
 constexpr int cruiseFuelAxis(int power) {
   return 170 + 22 * power;
 }
+constexpr int kLastMatrixRecord = 403;  // the last row record of the nineteenth matrix
+
+// The eleven pairs of axis records and how many matrices follow each.
+struct GroupLayout {
+  int axisRecord;
+  int matrices;
+};
+constexpr std::array<GroupLayout, kMatrixGroups> kMatrixGroupLayout = {{
+    {kClimbAxis1, 3},
+    {kClimbAxis2, 3},
+    {cruiseSpeedAxis(1), 1},
+    {cruiseSpeedAxis(2), 1},
+    {cruiseSpeedAxis(3), 1},
+    {cruiseFuelAxis(1), 1},
+    {cruiseFuelAxis(2), 1},
+    {cruiseFuelAxis(3), 1},
+    {kDescentAxis1, 3},
+    {kDescentAxis2, 3},
+    {382, 1},  // the nineteenth matrix, carried but read by no computation
+}};
 
 // One pair of axis records and the matrices whose rows follow them: three
 // matrices (time, fuel, distance) for a climb or descent schedule, one for
@@ -166,9 +186,24 @@ struct PerformanceData {
 // reason the file cannot be used; `out` is only meaningful on "".
 std::string readPerformanceData(std::span<const uint8_t> bytes, PerformanceData& out);
 
-// Reads the file at `path`, converts it in place first when its reals are
-// still in the older format (conversion.h; the sink shows the progress), and
-// decodes it. A file that does not exist reads as an empty file.
+// Opening a performance data file: checks that the bytes are a performance
+// data file of either format before anything is changed, converts them (in
+// memory) when their reals are still in the older format (conversion.h; the
+// sink shows the progress row), and decodes them. Returns "" or why the
+// bytes are refused: "NOT A PERFORMANCE DATA FILE", a truncated file, or
+// what readPerformanceData finds. `converted` tells whether `bytes` now hold
+// the converted file, which the caller writes back; a refused file's bytes
+// are left exactly as they were.
+std::string openPerformanceData(std::vector<uint8_t>& bytes, PerformanceData& out, EngineSink& sink,
+                                bool& converted);
+
+// The same on a file, as the aircraft selection and the takeoff screens open
+// `<performance code>.APD` (and flapcalc any file it is given): reads it (a
+// regular file only: a folder, a FIFO or a link loop is refused), and when
+// it converted, writes the converted file beside the old one and renames it
+// over (platform/file_write.h), so that a kill during the conversion leaves
+// the old file. A refused file is never written. A file that does not exist
+// reads as an empty file. Returns "" or the reason.
 std::string loadPerformanceFile(const std::filesystem::path& path, PerformanceData& out, EngineSink& sink);
 
 // Encodes the data as a file: header with the "MBF" marker, the matrices at
@@ -177,6 +212,7 @@ std::string loadPerformanceFile(const std::filesystem::path& path, PerformanceDa
 // chart too large for the takeoff matrix or its records, more than 10 flap
 // settings).
 std::string writePerformanceData(const PerformanceData& data, std::vector<uint8_t>& out);
+// Writes the file as a whole (a new file renamed over the old one).
 std::string savePerformanceFile(const std::filesystem::path& path, const PerformanceData& data);
 
 }  // namespace tavo

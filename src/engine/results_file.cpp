@@ -1,10 +1,11 @@
 #include "engine/results_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "common/numbers.h"
 #include "platform/bytes.h"
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace tavo {
 
@@ -232,31 +233,42 @@ bool decodeResult(std::span<const uint8_t, kResultRecordLength> bytes, ResultRec
   }
 }
 
+std::vector<uint8_t> ResultsFile::bytes() const {
+  std::vector<uint8_t> out;
+  out.reserve(records.size() * kResultRecordLength);
+  for (const ResultBytes& r : records) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
+
 std::string ResultsFile::save(const std::filesystem::path& path) const {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return "cannot create " + path.string();
-  for (const auto& r : records) f.write(reinterpret_cast<const char*>(r.data()), r.size());
-  f.close();
-  if (!f) return "cannot write " + path.string();
+  std::vector<uint8_t> all = bytes();
+  std::string why;
+  if (!replaceFile(path.string(), std::string_view(reinterpret_cast<const char*>(all.data()), all.size()),
+                   why))
+    return "cannot write " + path.string() + ": " + why;
   return "";
 }
 
-std::string readResultsFile(const std::filesystem::path& path, std::vector<ResultRecord>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return "cannot open " + path.string();
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (bytes.size() % kResultRecordLength != 0)
-    return path.string() + " is not a whole number of 92-byte records";
+std::string decodeResultsFile(std::span<const uint8_t> bytes, std::vector<ResultRecord>& out,
+                              const std::string& name) {
   out.clear();
+  if (bytes.size() % kResultRecordLength != 0) return name + " is not a whole number of 92-byte records";
   for (size_t i = 0; i < bytes.size(); i += kResultRecordLength) {
     ResultRecord r;
     std::span<const uint8_t, kResultRecordLength> rec(bytes.data() + i, kResultRecordLength);
     if (!decodeResult(rec, r))
-      return "record " + std::to_string(i / kResultRecordLength + 1) + " of " + path.string() +
-             " has an unknown type";
+      return "record " + std::to_string(i / kResultRecordLength + 1) + " of " + name + " has an unknown type";
     out.push_back(r);
   }
   return "";
+}
+
+std::string readResultsFile(const std::filesystem::path& path, std::vector<ResultRecord>& out) {
+  std::string text, why;
+  if (!readRegularFile(path.string(), text, why)) return "cannot open " + path.string() + ": " + why;
+  return decodeResultsFile(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), out,
+      path.string());
 }
 
 }  // namespace tavo

@@ -86,13 +86,22 @@ struct ResultsFile {
   std::vector<ResultBytes> records;
 
   void append(const ResultRecord& r) { records.push_back(encodeResult(r)); }
-  // Creates (replacing) the file and writes every record. Returns "" or why
-  // the file could not be written.
+  // The whole file: the records one after another, for a caller that writes
+  // PRAPFL.DAT itself (through the program's file table).
+  std::vector<uint8_t> bytes() const;
+  // Creates (replacing) the file and writes every record, as a new file
+  // renamed over the old one. Returns "" or why the file could not be written.
   std::string save(const std::filesystem::path& path) const;
 };
 
-// Reads PRAPFL.DAT. Returns "" or the reason it cannot be read (missing,
-// a length that is not a whole number of records, an unknown record type).
+// Decodes the bytes of a results file; `name` is what the messages call it.
+// Returns "" or the reason they cannot be read (a length that is not a whole
+// number of records, an unknown record type).
+std::string decodeResultsFile(std::span<const uint8_t> bytes, std::vector<ResultRecord>& out,
+                              const std::string& name = "PRAPFL.DAT");
+
+// Reads PRAPFL.DAT. Returns "" or the reason it cannot be read (missing or
+// not a regular file, or what decodeResultsFile finds).
 std::string readResultsFile(const std::filesystem::path& path, std::vector<ResultRecord>& out);
 
 }  // namespace tavo

@@ -466,13 +466,16 @@ void TakeoffComputation::maximumWeight(const std::vector<int>& order) {
     }
     float increase = 0;
     if (!f.speedIncrease.empty()) {
-      // The weight allowed at the largest speed increase.
+      // The weight allowed at the largest speed increase. A climb limit
+      // above the table's last row is read from the table's end interval
+      // (FINDZ extrapolates it and says so with its error, which is no
+      // failure here); only a look-up that gives no weight at all is.
       loadTakeoffMatrix(m_, f.speedIncrease[0]);
       m_.targetX = m_.X[m_.nx];
       m_.targetY = limit;
       float allowed = 0;
       FINDZ(m_, allowed, error, sink_);
-      if (error != 0) {
+      if (allowed <= 0) {
         trace("DATA IS OUT-OF-RANGE");
         continue;
       }
@@ -610,12 +613,25 @@ DistanceResult TakeoffComputation::referenceLineDistance(const FlapBlock& f) {
   return out;
 }
 
+// The lightest of a chart's weights: its smallest row value (rows) or
+// column value (columns).
+float lightest(const TakeoffMatrix& m, bool rows) {
+  const int n = rows ? m.ny : m.nx;
+  float least = rows ? m.Y[1] : m.X[1];
+  for (int i = 2; i <= n; ++i) least = std::min(least, rows ? m.Y[i] : m.X[i]);
+  return least;
+}
+
 float TakeoffComputation::chartBDistance(const TakeoffChart& chart, float r, std::string& stop) {
   loadTakeoffMatrix(m_, chart);
+  // A weight below the chart's lightest is read at the lightest weight: a
+  // lighter aircraft needs no more runway, so that distance is a safe upper
+  // bound, where extrapolating below the chart could give any distance.
+  const float weight = std::max(W_, lightest(m_, true));
   if (t_.kind() == 6) {
     // Columns are reference values, values distances.
     m_.targetX = r;
-    m_.targetY = W_;
+    m_.targetY = weight;
     float d = 0;
     int error = 0;
     FINDZ(m_, d, error, sink_);
@@ -623,7 +639,7 @@ float TakeoffComputation::chartBDistance(const TakeoffChart& chart, float r, std
   }
   // Columns are distances, values reference values: the distance at which
   // the weight's row reaches the reference value.
-  m_.targetY = W_;
+  m_.targetY = weight;
   m_.targetValue = r;
   float x = 0;
   int error = 0;
@@ -681,11 +697,12 @@ DistanceResult TakeoffComputation::bandDistance(const FlapBlock& f, bool supplem
 float TakeoffComputation::oneBand(const DistanceBand& band, bool supplemental) {
   loadTakeoffMatrix(m_, band.chart);
   if (m_.nx < 1 || m_.ny < 1) return 0;
-  // The weight is read as it is: below the band's lightest column the chart
-  // has no distance. The supplemental chart also refuses a temperature below
-  // its first row; the ordinary bands clamp the temperature into their rows.
-  const float tx = W_, ty = T_;
-  if (supplemental && (tx < m_.X[1] || ty < m_.Y[1])) return 0;
+  // The supplemental chart refuses a weight below its first column and a
+  // temperature below its first row. The ordinary bands clamp the
+  // temperature into their rows and read a weight below their lightest
+  // column at that column: its distance is a safe upper bound.
+  if (supplemental && (W_ < m_.X[1] || T_ < m_.Y[1])) return 0;
+  const float tx = supplemental ? W_ : std::max(W_, lightest(m_, false)), ty = T_;
   float lo = m_.Y[1], hi = m_.Y[1];
   for (int i = 1; i <= m_.ny; ++i) {
     lo = std::min(lo, m_.Y[i]);

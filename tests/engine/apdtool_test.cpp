@@ -1,9 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/apd_check.h"
 #include "engine/apd_fixtures.h"
@@ -207,6 +216,69 @@ TEST(ApdCheckTest, FindsWhatLooksWrong) {
   EXPECT_TRUE(found(bands, "takeoff flap 1 bands band 1 weights", "weight unit 10")) << list(bands);
 }
 
+void zeroRows(Json& rows) {
+  for (auto& row : rows)
+    for (auto& v : row) v = 0;
+}
+
+void keepRows(Json& rows, size_t n) {
+  rows = Json(std::vector<Json>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n)));
+}
+
+// Charts that make every computation fail (or fly at one altitude) are
+// findings too, and so is a header that every computation reads as zero.
+TEST(ApdCheckTest, FindsWhatEveryComputationStumblesOn) {
+  struct Case {
+    const char* name;
+    void (*edit)(Json&);
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"a climb chart of zeros", [](Json& j) { zeroRows(j["climb2"]["time"]); }, "climb2 time",
+       "no data: every profile at cruise powers 2 and 3 fails"},
+      {"zero fuel flow", [](Json& j) { zeroRows(j["cruiseFuel2"]["values"]); }, "cruiseFuel2",
+       "no data: every profile at cruise power 2 fails"},
+      {"a chart without weights",
+       [](Json& j) {
+         j["cruiseSpeed3"]["weights"] = Json::array();
+         for (auto& row : j["cruiseSpeed3"]["values"]) row = Json::array();
+       },
+       "cruiseSpeed3", "no weights: every profile at cruise power 3 fails"},
+      {"a one-column chart",
+       [](Json& j) {
+         j["descent1"]["weights"] = Json::array({140});
+         for (const char* m : {"time", "fuel", "distance"})
+           for (auto& row : j["descent1"][m]) row = Json::array({row[1]});
+       },
+       "descent1 weights", "one weight column: every lookup divides by zero"},
+      {"a one-altitude chart",
+       [](Json& j) {
+         j["cruiseFuel1"]["altitudes"] = Json::array({50});
+         keepRows(j["cruiseFuel1"]["values"], 1);
+       },
+       "cruiseFuel1 altitudes", "one altitude: every profile at cruise power 1 is flown at FL50"},
+      {"a climb chart that stops at FL100",
+       [](Json& j) {
+         j["climb2"]["altitudes"] = Json::array({10, 50, 100});
+         for (const char* m : {"time", "fuel", "distance"}) keepRows(j["climb2"][m], 3);
+       },
+       "climb2 altitudes", "ends at FL100, below the cruise charts (up to FL450)"},
+      {"a climb limit of zeros", [](Json& j) { zeroRows(j["takeoff"]["flaps"][1]["climbLimit"]["rows"]); },
+       "takeoff flap 2 climbLimit", "no data: every takeoff at flap setting 2 fails"},
+  };
+  for (const auto& c : cases) {
+    auto all = findings(c.edit);
+    EXPECT_TRUE(found(all, c.where, c.what)) << c.name << "\n" << list(all);
+  }
+  auto header = findings([](Json& j) {
+    for (auto& [key, v] : j["header"].items()) v = 0;
+  });
+  for (const char* value : {"maxTakeoffWeight", "maxLandingWeight", "maxZeroFuelWeight", "maxFuelCapacity",
+                            "basicOperatingWeight"})
+    EXPECT_TRUE(found(header, std::string("header ") + value, "is not above zero")) << value;
+}
+
 // The program itself, when it has been built beside the tests.
 TEST(ApdtoolProgramTest, BuildDumpAndCheck) {
   const std::filesystem::path tool = std::filesystem::path(TAVO_BINARY_DIR) / "apdtool";
@@ -231,6 +303,138 @@ TEST(ApdtoolProgramTest, BuildDumpAndCheck) {
   EXPECT_NE(message.find("tens of pounds"), std::string::npos) << message;
   EXPECT_FALSE(std::filesystem::exists(d + "/C.APD"));
   std::filesystem::remove_all(dir);
+}
+
+class ApdtoolRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool_ = (std::filesystem::path(TAVO_BINARY_DIR) / "apdtool").string();
+    if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "apdtool not built";
+    dir_ = std::filesystem::temp_directory_path() / ("apdtool_run_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::string fixture(const char* name) const {
+    return std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/" + name + ".json";
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      all.push_back(e.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  // Starts `apdtool args...` in the test folder with its output to a file.
+  pid_t start(std::vector<std::string> args, const char* log = "/dev/null") const {
+    pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+      int fd = ::open(log, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) {
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+      }
+      std::vector<char*> argv{const_cast<char*>(tool_.c_str())};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(tool_.c_str(), argv.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+  static int wait(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string tool_;
+  std::filesystem::path dir_;
+};
+
+// Two builds of one output at the same moment, over and over: each writes a
+// file of its own and renames it, so the output is always one of the two
+// files whole, and nothing is left beside it.
+TEST_F(ApdtoolRunTest, TwoBuildsOfOneOutputNeverMixTheirFiles) {
+  ASSERT_EQ(wait(start({"build", fixture("tj200"), "A.REF"})), 0);
+  ASSERT_EQ(wait(start({"build", fixture("tj300"), "B.REF"})), 0);
+  const std::string a = read("A.REF"), b = read("B.REF");
+  ASSERT_NE(a.size(), 0u);
+  ASSERT_NE(a, b);
+  for (int round = 0; round < 60; ++round) {
+    pid_t one = start({"build", fixture("tj200"), "OUT.APD"});
+    pid_t two = start({"build", fixture("tj300"), "OUT.APD"});
+    EXPECT_EQ(wait(one), 0) << round;
+    EXPECT_EQ(wait(two), 0) << round;
+    const std::string out = read("OUT.APD");
+    if (out != a && out != b)
+      ADD_FAILURE() << "round " << round << ": OUT.APD of " << out.size() << " bytes is neither build";
+    EXPECT_EQ(names(), (std::vector<std::string>{"A.REF", "B.REF", "OUT.APD"})) << round;
+  }
+}
+
+// A build that cannot be written (files may not grow beyond 10,000 bytes)
+// leaves the output as it was and removes its temporary file.
+TEST_F(ApdtoolRunTest, AFailedBuildLeavesNothingBehind) {
+  ASSERT_EQ(wait(start({"build", fixture("tj200"), "OUT.APD"})), 0);
+  const std::string before = read("OUT.APD");
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {10000, 10000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(wait(start({"build", fixture("tj300"), "OUT.APD"}, (dir_ / "log").c_str())));
+  }
+  EXPECT_EQ(wait(child), 2);
+  EXPECT_TRUE(read("OUT.APD") == before);
+  EXPECT_NE(read("log").find("apdtool: cannot write OUT.APD: "), std::string::npos) << read("log");
+  EXPECT_EQ(names(), (std::vector<std::string>{"OUT.APD", "log"}));
+}
+
+// A folder, a FIFO, a link loop or a text where a file is expected: a message
+// and status 2 (the input could not be used), at once; nothing is written.
+TEST_F(ApdtoolRunTest, RefusesWhatIsNoRegularFileOrNoPerformanceFile) {
+  std::filesystem::create_directory(dir_ / "DIR");
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO").c_str(), 0600), 0);
+  std::filesystem::create_symlink("LOOP", dir_ / "LOOP");
+  std::filesystem::copy_file(std::string(TAVO_SOURCE_DIR) + "/README.md", dir_ / "TEXT");
+  const std::string text = read("TEXT");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"check", "DIR"}, "apdtool: cannot read DIR: is a folder"},
+      {{"dump", "FIFO"}, "apdtool: cannot read FIFO: is not a regular file"},
+      {{"build", "LOOP", "OUT.APD"}, "apdtool: cannot read LOOP: Too many levels of symbolic links"},
+      {{"build", fixture("tj200"), "DIR"}, "apdtool: cannot write DIR: is a folder"},
+      {{"check", "TEXT"}, "apdtool: TEXT: NOT A PERFORMANCE DATA FILE"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"10", tool_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+      int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 2);
+      std::vector<char*> argv{const_cast<char*>("timeout")};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execvp("timeout", argv.data());
+      ::_exit(127);
+    }
+    EXPECT_EQ(wait(child), 2) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(read("log").find(c.says), std::string::npos) << read("log");
+    std::filesystem::remove(dir_ / "log");
+    EXPECT_EQ(names(), (std::vector<std::string>{"DIR", "FIFO", "LOOP", "TEXT"}));
+    EXPECT_TRUE(read("TEXT") == text);
+  }
 }
 
 }  // namespace

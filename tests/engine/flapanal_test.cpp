@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/numbers.h"
 #include "engine/apd_source.h"
 #include "engine/trip_aircraft.h"
 
@@ -172,6 +173,36 @@ TEST(Flapanal, TankeringOverTwoLegs) {
   EXPECT_NEAR(landings.front(), 9500 + 6 * 200 + 500 + 1000, 0.01);  // leg 2: ZFW + reserve
   EXPECT_NEAR(landings.back(), secondTakeoff + 150 - 400 - 300, 0.01);
   EXPECT_NEAR(r.aircraft(2).isaTakeoffWeight, r.aircraft(2).blockFuel - 150 + landings.back(), 0.6f);
+}
+
+// The summary line counts the takeoff weight iterations of the whole
+// computation, over the restarts of the profile: a climb chart that ends at
+// FL370 sends the FL410 profile back to the start once.
+TEST(Flapanal, IterationCountSpansProfileRestarts) {
+  PerformanceData file = testing::tripAircraft();
+  MatrixGroup* climb = file.groupAt(kClimbAxis2);
+  for (size_t i = 0; i < climb->altitudes.size(); ++i)
+    if (climb->altitudes[i] > 370) climb->altitudes[i] = 0;
+  Profile r;
+  r.add(makeLeg("KAAA", "KBBB", 800, 410));
+  r.add(makeAircraft("N1", file));
+  r.run('C', 1);
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.aircraft(0).cruiseAltitude, 370);
+  const std::string trace = r.printer.str();
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_EQ(count("AIRCRAFT: N1 CRUISE ALTITUDE="), 2) << trace;
+  const int iterations = count("ITERATION #");
+  ASSERT_GT(iterations, 2);
+  EXPECT_NE(trace.find("ITERATION #" + numText(iterations) + "\n"), std::string::npos) << trace;
+  std::string summary;
+  for (const auto& l : r.sink.lines)
+    if (l.rfind("TRIP= 1", 0) == 0) summary = l;
+  EXPECT_EQ(summary.substr(summary.find(" #IT")), " #IT" + numText(iterations)) << summary;
 }
 
 // 150 NM at FL410: climb and descent alone are longer than the leg. The first
@@ -621,6 +652,54 @@ TEST(Flapanal, SpeedIncreaseNotes) {
   // Heavy enough for a speed increase at 30C but not at the ISA temperature.
   ASSERT_EQ(trip.records.size(), 3u);
   EXPECT_EQ(trip.message(1), " TAKEOFF AT OPTIONAL TEMP REQUIRES A SPEED INCREASE OF .5%");
+}
+
+// A maximum range profile on a cold day at sea level, where the climb limit
+// (18,225 lb at -15 C) lies above the last row of the speed-increase table:
+// the takeoff weight search starts from the weight the table gives there.
+TEST(Flapanal, MaximumRangeWithAClimbLimitBeyondTheSpeedIncreaseTable) {
+  PerformanceData file = withSpeedIncreaseTables();
+  Profile range;
+  TripLeg l = makeLeg("KAAA", "", 0, 330);
+  l.fieldElevation = 0;
+  l.isaTemperature = -15;
+  l.takeoffTemperature = -15;
+  l.longestRunway = 9000;
+  range.add(l);
+  range.add(makeAircraft("N1", file));
+  range.run('M');
+  for (size_t i = 1; i + 1 < range.records.size(); ++i) ADD_FAILURE() << range.message(i);
+  EXPECT_FALSE(range.screenHas("*  E R R O R"));
+  // The tables allow 19,610 lb; the fuel capacity limits the weight to
+  // ZFW 10,500 + 7,000 - 150 taxi fuel, which the runway takes.
+  EXPECT_FLOAT_EQ(range.aircraft(0).isaTakeoffWeight, 17350);
+  EXPECT_GT(range.aircraft(0).isaTakeoffDistance, 0);
+  EXPECT_GT(range.aircraft(0).isaRange, 500);
+}
+
+// A light aircraft on a hot day: the heaviest weight its fuel allows (ZFW
+// 7,000 + 2,500 - 150 taxi fuel) is below the distance charts' lightest
+// weight (10,000 lb). The runway check takes that weight's distance, at
+// 1,000 ft between the 0 and 5,000 ft bands: 2,700 + (4,050 - 2,700) x 0.2.
+TEST(Flapanal, LightAircraftGetsTheRunwayCheckOfTheChartsLightestWeight) {
+  TripAircraftOptions o;
+  o.maxFuel = 2500;
+  PerformanceData file = testing::tripAircraft(o);
+  Profile range;
+  TripLeg l = makeLeg("KAAA", "", 0, 250);
+  l.passengers = 0;
+  l.freight = 0;
+  l.isaTemperature = 35;
+  l.takeoffTemperature = 35;
+  range.add(l);
+  AircraftEntry a = makeAircraft("N1", file);
+  a.basicOperatingWeight = 7000;
+  range.add(a);
+  range.run('M');
+  for (size_t i = 1; i + 1 < range.records.size(); ++i) ADD_FAILURE() << range.message(i);
+  EXPECT_FLOAT_EQ(range.aircraft(0).isaTakeoffWeight, 9350);
+  EXPECT_EQ(range.aircraft(0).isaTakeoffDistance, 2970);
+  EXPECT_GT(range.aircraft(0).isaRange, 100);
 }
 
 TEST(Flapanal, BadInputEndsTheLegWithAMessage) {

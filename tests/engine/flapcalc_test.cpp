@@ -1,5 +1,6 @@
 // Runs the flapcalc tool as a user would, in a folder of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/apd_fixtures.h"
 #include "engine/flapanal.h"
 #include "engine/trip_aircraft.h"
 
@@ -33,10 +35,11 @@ class FlapcalcTest : public ::testing::Test {
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  ToolRun run(const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" + tool_.string() + "' " + args + " 2>&1";
+  // A shell command in the test's folder, its output and its exit status.
+  ToolRun shell(const std::string& command) {
+    std::string line = "cd '" + dir_.string() + "' && " + command + " 2>&1";
     ToolRun r;
-    FILE* p = popen(command.c_str(), "r");
+    FILE* p = popen(line.c_str(), "r");
     if (!p) return r;
     char buf[4096];
     size_t n;
@@ -45,6 +48,7 @@ class FlapcalcTest : public ::testing::Test {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
+  ToolRun run(const std::string& args) { return shell("'" + tool_.string() + "' " + args); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   std::string read(const std::string& name) {
     std::ifstream f(dir_ / name, std::ios::binary);
@@ -158,6 +162,54 @@ TEST_F(FlapcalcTest, DistanceWindsAndTakeoff) {
   // (2000 + 0.3 x 4000 + 0) at sea level
   EXPECT_NE(t.out.find("takeoff distance 3200 ft\n"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("flap setting 15\n"), std::string::npos) << t.out;
+}
+
+// What flapcalc is given as a performance data file is checked before
+// anything is written: a text is refused and stays as it was; a file of the
+// older kind is converted on disk and read.
+TEST_F(FlapcalcTest, PerformanceFilesAreCheckedBeforeTheyAreConverted) {
+  fs::copy_file(fs::path(TAVO_SOURCE_DIR) / "README.md", dir_ / "x");
+  ToolRun t = run("takeoff x 1000 15 15000");
+  EXPECT_EQ(t.status, 1) << t.out;
+  EXPECT_NE(t.out.find("flapcalc: x: NOT A PERFORMANCE DATA FILE"), std::string::npos) << t.out;
+  const std::string cmp = "cmp -s x '" + (fs::path(TAVO_SOURCE_DIR) / "README.md").string() + "'";
+  EXPECT_EQ(shell(cmp).status, 0) << "the file was changed";
+  write("trip.json", std::string(kTrip).replace(std::string(kTrip).find("TRIPA.APD"), 9, "x"));
+  ToolRun p = run("profile trip.json");
+  EXPECT_EQ(p.status, 1) << p.out;
+  EXPECT_NE(p.out.find("NOT A PERFORMANCE DATA FILE"), std::string::npos) << p.out;
+  EXPECT_EQ(shell(cmp).status, 0) << "the file was changed";
+
+  std::vector<uint8_t> older = testing::apdFixtureOlderBytes("tj200");
+  write("OLD.APD", std::string(older.begin(), older.end()));
+  t = run("takeoff OLD.APD 0 20 14000");
+  EXPECT_EQ(t.status, 0) << t.out;
+  EXPECT_NE(t.out.find("takeoff distance 3190 ft\n"), std::string::npos) << t.out;
+  std::vector<uint8_t> ieee = testing::apdFixtureBytes("tj200");
+  EXPECT_TRUE(read("OLD.APD") == std::string(ieee.begin(), ieee.end())) << "converted on disk";
+}
+
+// A folder, a FIFO or a link loop where a file is expected: a message and
+// status 1, at once (a run that waited would end with timeout's 124).
+TEST_F(FlapcalcTest, RefusesWhatIsNoRegularFile) {
+  fs::create_directory(dir_ / "DIR.APD");
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO.APD").c_str(), 0600), 0);
+  fs::create_symlink("LOOP.APD", dir_ / "LOOP.APD");
+  struct Case {
+    std::string name;
+    const char* says;
+  } cases[] = {
+      {"DIR.APD", "is a folder"}, {"FIFO.APD", "is not a regular file"}, {"LOOP.APD", "symbolic links"}};
+  const std::string timed = "timeout 10 '" + tool_.string() + "' ";
+  for (const Case& c : cases) {
+    write("trip.json", std::string(kTrip).replace(std::string(kTrip).find("TRIPA.APD"), 9, c.name));
+    for (const std::string& args :
+         {"takeoff " + c.name + " 0 15 14000", "profile " + c.name, std::string("profile trip.json")}) {
+      ToolRun r = shell(timed + args);
+      EXPECT_EQ(r.status, 1) << args << "\n" << r.out;
+      EXPECT_NE(r.out.find(c.says), std::string::npos) << args << "\n" << r.out;
+    }
+  }
 }
 
 }  // namespace

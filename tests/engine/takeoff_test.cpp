@@ -82,6 +82,29 @@ TEST(TodTest, TakeoffDistanceByKind) {
   }
 }
 
+// Lighter than the distance charts' lightest weight (10,000 lb in every
+// fixture): the distance is that of the lightest weight, an upper bound for
+// the lighter aircraft, in every kind of chart.
+TEST(TodTest, LighterThanTheDistanceChartsGivesTheLightestWeightsDistance) {
+  struct Case {
+    const char* fixture;
+    int elevation;
+  };
+  const Case cases[] = {{"tj200", 0},    {"tj300", 0}, {"tj310", 0},   {"tj400", 0},
+                        {"tj500", 5000}, {"tj600", 0}, {"tj200", 5000}};
+  for (const Case& c : cases) {
+    PerformanceData file = loadApdFixture(c.fixture);
+    TakeoffQuery lightest = run(file, query(10000, c.elevation, 15));
+    ASSERT_GT(lightest.distance, 0) << c.fixture;
+    for (float weight : {9000.0f, 3000.0f}) {
+      TakeoffQuery q = run(file, query(weight, c.elevation, 15));
+      EXPECT_EQ(q.message, "") << c.fixture << " " << weight;
+      EXPECT_EQ(q.distance, lightest.distance) << c.fixture << " " << weight;
+      EXPECT_EQ(q.flap, lightest.flap) << c.fixture << " " << weight;
+    }
+  }
+}
+
 TEST(TodTest, KindFiveAddsTwoPercentPerThousandFeetAboveTheElevationLimit) {
   PerformanceData file = loadApdFixture("tj500");
   // A constant reference value of 30 puts the 12,000 lb distance at 4000 ft.
@@ -117,10 +140,6 @@ TEST(TodTest, Messages) {
        "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
       {"flap setting not in the file", query(14000, 0, 20, -3),
        "NO TAKEOFF DATA AVAILABLE FOR THIS AIRCRAFT."},
-      // Lighter than the distance charts' lightest weight (10,000 lb): no
-      // chart gives a distance, so no flap setting can be used.
-      {"lighter than every distance chart", query(9000, 0, 20),
-       "TEMPERATURE AND ELEVATION IS OUTSIDE OF WEIGHT MATRIX"},
   };
   PerformanceData file = loadApdFixture("tj200");
   for (auto c : cases) {
@@ -245,6 +264,25 @@ TEST(TodTest, SpeedIncrease) {
   EXPECT_FLOAT_EQ(q.speedIncrease, 3.0f);
   q = run(two, query(0, 0, 20));
   EXPECT_FLOAT_EQ(q.takeoffWeight, 16000);
+}
+
+// Maximum weight with speed-increase tables: a climb limit above table 1's
+// last row (18,500 lb at sea level, -20 C, rows up to 18,000) is read from
+// the table's end interval: at the largest increase the rows 16,000 and
+// 18,000 allow 16,960 and 19,080 lb, so 18,500 allows 19,610.
+TEST(TodTest, MaximumWeightBeyondTheSpeedIncreaseTable) {
+  PerformanceData two = loadApdFixture("tj200_speed");
+  for (int flap : {0, -1}) {
+    TakeoffQuery q = run(two, query(0, 0, -20, flap, 20000));
+    EXPECT_EQ(q.message, "") << flap;
+    EXPECT_NEAR(q.takeoffWeight, 19610, 1) << flap;
+    EXPECT_FLOAT_EQ(q.speedIncrease, 3.0f) << flap;
+    EXPECT_EQ(q.flap, 15) << flap;
+  }
+  // Limited to the maximum gross weight, 16,000 lb from the file.
+  TakeoffQuery q = run(two, query(0, 0, -20, -1));
+  EXPECT_FLOAT_EQ(q.takeoffWeight, 16000);
+  EXPECT_EQ(q.message, "");
 }
 
 TEST(TodTest, TraceGoesToThePrinter) {

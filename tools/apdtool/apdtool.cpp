@@ -9,12 +9,9 @@
 //
 // Exit status: 0 done (check: nothing found), 1 check found something,
 // 2 the input could not be used.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/apd_check.h"
@@ -22,6 +19,8 @@
 #include "engine/conversion.h"
 #include "engine/engine_sink.h"
 #include "engine/performance_file.h"
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -32,27 +31,25 @@ int usage() {
   return 2;
 }
 
-bool readText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+// An input file: a regular file only, so that a folder, a FIFO or a link
+// loop is refused with a message instead of a hang or an exception.
+bool readInput(const std::string& path, std::string& bytes) {
+  std::string why;
+  if (tavo::readRegularFile(path, bytes, why)) return true;
+  std::cerr << "apdtool: cannot read " << path << ": " << why << "\n";
+  return false;
 }
 
-// Reads an .APD file without changing it: a file still in the older real
-// format is converted in memory only.
+// Reads an .APD file without changing it: the file must be a performance
+// data file of either kind, and one still in the older real format is
+// converted in memory only.
 bool readApd(const std::string& path, tavo::PerformanceData& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "apdtool: cannot read " << path << "\n";
-    return false;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!readInput(path, text)) return false;
+  std::vector<uint8_t> bytes(text.begin(), text.end());
   tavo::NullSink sink;
-  tavo::APDCONVERT(bytes, sink);
-  std::string error = tavo::readPerformanceData(bytes, data);
+  bool converted = false;
+  std::string error = tavo::openPerformanceData(bytes, data, sink, converted);
   if (!error.empty()) {
     std::cerr << "apdtool: " << path << ": " << error << "\n";
     return false;
@@ -62,10 +59,7 @@ bool readApd(const std::string& path, tavo::PerformanceData& data) {
 
 int build(const std::string& source, const std::string& out, bool older) {
   std::string text;
-  if (!readText(source, text)) {
-    std::cerr << "apdtool: cannot read " << source << "\n";
-    return 2;
-  }
+  if (!readInput(source, text)) return 2;
   tavo::PerformanceData data;
   std::string error = tavo::apdFromSource(text, data);
   std::vector<uint8_t> bytes;
@@ -75,15 +69,14 @@ int build(const std::string& source, const std::string& out, bool older) {
     std::cerr << "apdtool: " << source << ": " << error << "\n";
     return 2;
   }
-  // Written beside the target and renamed over it, so that a failed write
-  // never leaves a cut-off performance file where the program would open it.
-  const std::string temp = out + ".new";
-  std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  f.close();
-  if (!f || std::rename(temp.c_str(), out.c_str()) != 0) {
-    std::remove(temp.c_str());
-    std::cerr << "apdtool: cannot write " << out << "\n";
+  // Written to a file of its own in the target's folder and renamed over the
+  // target: a failed or killed build never leaves a cut-off performance file
+  // where the program would open it, and two builds of one target leave one
+  // whole file.
+  std::string why;
+  if (!tavo::replaceFile(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         why)) {
+    std::cerr << "apdtool: cannot write " << out << ": " << why << "\n";
     return 2;
   }
   return 0;

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -35,6 +34,7 @@
 #include "engine/takeoff.h"
 #include "engine/trip.h"
 #include "engine/winds.h"
+#include "platform/file_read.h"
 
 namespace tavo {
 namespace {
@@ -85,18 +85,21 @@ class PrintingSink : public EngineSink {
   void showLine(std::string_view text) override { std::cout << text << '\n'; }
 };
 
+// A performance data file, or a performance source text built in memory.
+// An .APD file is checked before anything is written and converted when it
+// is of the older kind, as the program does when it opens one.
 std::string loadAircraftFile(const std::filesystem::path& path, PerformanceData& data, EngineSink& sink) {
   std::string ext = path.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".json") {
-    std::ifstream f(path);
-    if (!f) return "cannot open " + path.string();
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string error = apdFromSource(text.str(), data);
+    std::string text, why;
+    if (!readRegularFile(path.string(), text, why)) return "cannot read " + path.string() + ": " + why;
+    std::string error = apdFromSource(text, data);
     return error.empty() ? "" : path.string() + ": " + error;
   }
-  if (!std::filesystem::exists(path)) return "no performance data file " + path.string();
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+    return "no performance data file " + path.string();
   std::string error = loadPerformanceFile(path, data, sink);
   return error.empty() ? "" : path.string() + ": " + error;
 }
@@ -203,14 +206,14 @@ void printRecord(size_t number, const ResultRecord& r) {
 }
 
 int profile(const std::string& tripPath) {
-  std::ifstream f(tripPath);
-  if (!f) {
-    std::cerr << "flapcalc: cannot open " << tripPath << "\n";
+  std::string text, why;
+  if (!readRegularFile(tripPath, text, why)) {
+    std::cerr << "flapcalc: cannot open " << tripPath << ": " << why << "\n";
     return 1;
   }
   json j;
   try {
-    j = json::parse(f);
+    j = json::parse(text);
   } catch (const json::exception& e) {
     std::cerr << "flapcalc: " << tripPath << " is not a trip file: " << e.what() << "\n";
     return 1;
