@@ -403,7 +403,7 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
         char digits[16], shown[16];
         std::snprintf(digits, sizeof digits, "%02d%02d%02d", d.year, d.month, d.day);
         std::snprintf(shown, sizeof shown, "%02d/%02d/%02d", d.month, d.day, d.year);
-        out.text(log_header::date, digits);    // the date number the date search compares
+        out.text(log_header::date, digits);     // the date number the date search compares
         out.text(log_header::dateText, shown);  // "/" at bytes 9 and 12 marks a header record
         std::string number = sh.contains("number") ? text(sh["number"], at + ".number") : "";
         putText(header, log_header::sheet, number, at + ".number");
@@ -414,10 +414,11 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
           std::string cat = at + ".crew[" + std::to_string(c) + "]";
           const int slot = static_cast<int>(c + 1);
           const Json& member = crewList[c];
-          putText(header, slotField(slot, crew_slot::id), member.contains("id") ? text(member["id"], cat + ".id") : "",
-                  cat + ".id");
-          out.integer(slotField(slot, crew_slot::duty),
-                      logTime(member.contains("duty") ? text(member["duty"], cat + ".duty") : "", cat + ".duty"));
+          putText(header, slotField(slot, crew_slot::id),
+                  member.contains("id") ? text(member["id"], cat + ".id") : "", cat + ".id");
+          out.integer(
+              slotField(slot, crew_slot::duty),
+              logTime(member.contains("duty") ? text(member["duty"], cat + ".duty") : "", cat + ".duty"));
           std::string ron =
               member.contains("nightsAway") ? text(member["nightsAway"], cat + ".nightsAway") : "0";
           if (ron.size() != 1 || ron[0] < '0' || ron[0] > '9')
@@ -497,8 +498,9 @@ bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string
         std::string rec(kMemberTimesRecordLength, ' ');
         if (str("type").empty()) throw Fault{at + ".type is missing"};
         putText(rec, member_times_field::type, str("type"), at + ".type");
-        for (auto [key, f] : {std::pair{"instrument", member_times_field::instrument},
-                              std::pair{"pic", member_times_field::pic}, std::pair{"total", member_times_field::total}}) {
+        for (auto [key, f] :
+             {std::pair{"instrument", member_times_field::instrument},
+              std::pair{"pic", member_times_field::pic}, std::pair{"total", member_times_field::total}}) {
           std::string v = str(key);
           putText(rec, f, v.empty() ? "" : hoursText(v, f.width, at + "." + key), at + "." + key);
         }
@@ -543,8 +545,8 @@ bool adminTimesFiles(const std::string& json, std::vector<std::pair<std::string,
           bytes.resize(static_cast<size_t>(block + adm_layout::kBlockLength - 1), ' ');
         std::string hours = t.contains("hours") ? text(t["hours"], at + ".hours") : "";
         std::string cell = hours.empty() ? "" : hoursText(hours, adm_layout::kCellWidth, at + ".hours");
-        bytes.replace(static_cast<size_t>(adminCellPosition(adm_layout::kBaseDay, day) - 1), adm_layout::kCellWidth,
-                      fitted(cell, adm_layout::kCellWidth));
+        bytes.replace(static_cast<size_t>(adminCellPosition(adm_layout::kBaseDay, day) - 1),
+                      adm_layout::kCellWidth, fitted(cell, adm_layout::kCellWidth));
       }
       files.emplace_back(name, bytes);
     }
