@@ -1,5 +1,7 @@
 #include "crew/logbook_report.h"
 
+#include <cstring>
+
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "crew/crew_record.h"
@@ -110,7 +112,7 @@ class Logbook {
     const int32_t n = extract_.count();
     int32_t r = 1;
     while (r <= n) {
-      if (RecordReader(extract_.record(r)).text(extract_field::crew) != id_) {
+      if (std::memcmp(extract_.record(r).data() + extract_field::crew.offset - 1, id_.data(), 3) != 0) {
         ++r;
         continue;
       }
