@@ -10,18 +10,12 @@
 #include "crew/crew_record.h"
 #include "crew/crew_tables.h"
 #include "crew/log_dates.h"
+#include "crew/report_lines.h"
 #include "tables/aircraft.h"
 
 namespace tavo::crew {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 std::string fitted(std::string_view s, size_t width) {
   std::string out(s.substr(0, width));
