@@ -74,6 +74,7 @@ CrewReportResult runCrewReport(SortContext& sort, const CrewTables& tables, Crew
       dutyReport(sort.files, extract, tables, selection, settings, status, result.report, result.notes);
       break;
   }
+  result.notes = uniqueNotes(result.notes);
   return result;
 }
 

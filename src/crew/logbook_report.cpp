@@ -1,6 +1,7 @@
 #include "crew/logbook_report.h"
 
 #include <cstring>
+#include <set>
 
 #include "common/dates.h"
 #include "common/numbers.h"
@@ -249,20 +250,28 @@ void ACFTUSED(ReportWorkFile& out, int margin, const CrewSelection& selection, c
   for (size_t i = 1; i < names.size(); ++i) out.line(PrintLine().at(margin + 31, names[i]).text());
 }
 
+std::vector<std::string> uniqueNotes(const std::vector<std::string>& notes) {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  for (const std::string& n : notes)
+    if (seen.insert(n).second) out.push_back(n);
+  return out;
+}
+
 void writeNotes(ReportWorkFile& out, int margin, const std::string& title,
-                const std::vector<std::string>& notes) {
+                const std::vector<std::string>& all) {
+  // A leg flown by two crewmembers is named once.
+  const std::vector<std::string> notes = uniqueNotes(all);
   if (notes.empty()) return;
   out.line("");
   out.line(PrintLine().at(margin, title).text());
-  int shown = 0;
-  for (const std::string& note : notes) {
-    if (shown == kMaxNotes) {
+  for (size_t i = 0; i < notes.size(); ++i) {
+    if (i == kMaxNotes) {
       out.line(
           PrintLine().at(margin + 2, "... and " + std::to_string(notes.size() - kMaxNotes) + " more").text());
       break;
     }
-    out.line(PrintLine().at(margin + 2, note).text());
-    ++shown;
+    out.line(PrintLine().at(margin + 2, notes[i]).text());
   }
 }
 
