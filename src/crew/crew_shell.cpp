@@ -10,6 +10,7 @@
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
+#include "toolkit/field_editor.h"
 #include "toolkit/help.h"
 #include "toolkit/memory_status.h"
 #include "toolkit/video.h"
@@ -93,6 +94,9 @@ ProgramShell crewShell(CrewProgram& program) {
   shell.helpFile = "TAVO.HLP";
   shell.helpFileNumber = kCrewHelpFileNumber;
   shell.afterConfiguration = [&program](Context& ctx) {
+    // The entry fields as COMPANY sets them, with the crew program's own
+    // field types (hours in h:mm).
+    ctx.fields.style = formStyleFromConfig(ctx.config);
     // A selection handed over by a sibling program runs once; the file
     // goes in any case, so that it never runs twice.
     if (std::optional<int> handed = takePendingSelection(ctx, kParameterFileNumber)) {
