@@ -47,8 +47,8 @@ std::string selectionCodeText(int code);
 
 // Reads record 1 of the program's parameter file and deletes the file, so
 // that a code runs only once (file number fileNumber, opened through
-// OPENFILE and created empty when absent): the record's bytes, zero bytes
-// where the file held none.
+// OPENFILE): the record's bytes, zero bytes where the file held none or
+// is absent.
 std::vector<uint8_t> takeParameterRecord(Context& ctx, std::string_view programName, int fileNumber);
 
 // The selection TAVOCREW.PRM hands over, if any; the file is deleted.
