@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/config.h"
+#include "crew/log_dates.h"
 #include "engine/apd_check.h"
 #include "engine/apd_source.h"
 #include "engine/engine_sink.h"
@@ -236,7 +237,7 @@ TEST_F(FleetFilesTest, CrewTablesOpenAndFindTheirMembers) {
 TEST(FleetRecords, DemoLogsHoldConsistentLogsheets) {
   std::vector<std::pair<std::string, std::string>> files;
   std::string error;
-  ASSERT_TRUE(logFiles(source("data/logs/logs.json"), files, error)) << error;
+  ASSERT_TRUE(logFiles(source("data/logs/logs.json"), files, error, CalendarDate{2026, 12, 24})) << error;
   std::string crewData, crewIndex, aircraft = aircraftFile(source("data/fleet/aircraft.json"), error);
   ASSERT_TRUE(crewFiles(source("data/crew/crew.json"), crewData, crewIndex, error));
   ASSERT_FALSE(files.empty());
@@ -248,13 +249,15 @@ TEST(FleetRecords, DemoLogsHoldConsistentLogsheets) {
     EXPECT_NE(aircraft.find((id + "        ").substr(0, 8)), std::string::npos)
         << name << " is not in the fleet";
     ASSERT_EQ(bytes.size() % 175, 0u) << name;
-    std::string lastDate;
+    int32_t lastDate = 0;
     for (size_t at = 0; at < bytes.size();) {
       std::string h = bytes.substr(at, 175);
       ASSERT_TRUE(h[8] == '/' && h[11] == '/') << name << " record " << at / 175 + 1 << " is not a header";
       EXPECT_EQ(static_cast<uint8_t>(h[174]), 0xFF);
-      EXPECT_GE(h.substr(0, 6), lastDate) << name;
-      lastDate = h.substr(0, 6);
+      // In date order by the full year: the 1999 logsheets before the 2000 ones.
+      int32_t date = crew::fullDate(std::stoi(h.substr(0, 6)));
+      EXPECT_GE(date, lastDate) << name;
+      lastDate = date;
       EXPECT_EQ(h.substr(0, 6), h.substr(12, 2) + h.substr(6, 2) + h.substr(9, 2))
           << "date number and text differ";
       std::set<char> slots;
@@ -265,8 +268,8 @@ TEST(FleetRecords, DemoLogsHoldConsistentLogsheets) {
         EXPECT_NE(crewIndex.find(crewId), std::string::npos)
             << name << ": " << crewId << " is not a crewmember";
       }
-      int legs = i16(h, 19);
-      ASSERT_GE(legs, 1);
+      int legs = i16(h, 19);  // 0 for a standby day
+      ASSERT_GE(legs, 0);
       ASSERT_LE(legs, 20);
       for (int l = 1; l <= legs; ++l) {
         std::string leg = bytes.substr(at + 175 * l, 175);

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "common/company_layout.h"
+#include "common/dates.h"
+#include "crew/admin_times.h"
+#include "crew/aircraft_log.h"
+#include "crew/crew_record.h"
+#include "crew/log_dates.h"
 #include "tables/aircraft.h"
 #include "tables/table_file.h"
 
@@ -108,62 +113,62 @@ Json parse(const std::string& json) {
   return j;
 }
 
-// The crewmember record (the crew screens' byte positions, 0-based here).
+// The crewmember record's fields as the source names them, laid out by the
+// crewmember record's declaration (crew/crew_record.h).
 enum class Kind { kText, kHours, kDate };
 struct CrewField {
   const char* member;
-  int offset;
-  int width;
+  crew::RecordField field;
   Kind kind;
 };
 const CrewField kCrewFields[] = {
-    {"id", 0, 3, Kind::kText},
-    {"name", 3, 25, Kind::kText},
-    {"title", 28, 15, Kind::kText},
-    {"flightCrew", 43, 1, Kind::kText},
-    {"address", 44, 20, Kind::kText},
-    {"city", 64, 20, Kind::kText},
-    {"state", 84, 2, Kind::kText},
-    {"zip", 86, 10, Kind::kText},
-    {"phone", 96, 12, Kind::kText},
-    {"day", 108, 8, Kind::kHours},
-    {"night", 116, 8, Kind::kHours},
-    {"instrument", 124, 8, Kind::kHours},
-    {"dual", 132, 8, Kind::kHours},
-    {"simulator", 140, 8, Kind::kHours},
-    {"pic", 148, 8, Kind::kHours},
-    {"sic", 156, 8, Kind::kHours},
-    {"flightEngineer", 164, 8, Kind::kHours},
-    {"other", 172, 8, Kind::kHours},
-    {"total", 180, 8, Kind::kHours},
-    {"singleEngine", 188, 8, Kind::kHours},
-    {"multiEngine", 196, 8, Kind::kHours},
-    {"turbine", 204, 8, Kind::kHours},
-    {"jet", 212, 8, Kind::kHours},
-    {"helicopter", 220, 8, Kind::kHours},
-    {"currentTo", 228, 8, Kind::kDate},
-    {"balanceDate", 236, 8, Kind::kDate},
-    {"socialSecurity", 250, 12, Kind::kText},
-    {"birthDate", 262, 8, Kind::kDate},
-    {"passport", 270, 12, Kind::kText},
-    {"passportExpires", 282, 8, Kind::kDate},
-    {"nextOfKin", 290, 20, Kind::kText},
-    {"relationship", 310, 8, Kind::kText},
-    {"kinPhone", 318, 12, Kind::kText},
-    {"comment", 330, 25, Kind::kText},
-    {"certificate1", 355, 10, Kind::kText},
-    {"certificate2", 365, 10, Kind::kText},
-    {"certificateNumber1", 375, 10, Kind::kText},
-    {"certificateNumber2", 385, 10, Kind::kText},
-    {"medicalClass", 395, 6, Kind::kText},
-    {"medicalExpires", 401, 8, Kind::kDate},
-    {"medicalWaivers", 409, 20, Kind::kText},
-    {"nextPhysical", 429, 8, Kind::kDate},
-    {"nextTraining", 437, 10, Kind::kText},
-    {"trainingDue", 447, 8, Kind::kDate},
-    {"ratings1", 455, 40, Kind::kText},
-    {"ratings2", 495, 40, Kind::kText},
-    {"ratings3", 535, 40, Kind::kText},
+    {"id", crew::crew_field::id, Kind::kText},
+    {"name", crew::crew_field::name, Kind::kText},
+    {"title", crew::crew_field::title, Kind::kText},
+    {"flightCrew", crew::crew_field::flightCrew, Kind::kText},
+    {"address", crew::crew_field::address, Kind::kText},
+    {"city", crew::crew_field::city, Kind::kText},
+    {"state", crew::crew_field::state, Kind::kText},
+    {"zip", crew::crew_field::zip, Kind::kText},
+    {"phone", crew::crew_field::phone, Kind::kText},
+    {"day", crew::crew_field::day, Kind::kHours},
+    {"night", crew::crew_field::night, Kind::kHours},
+    {"instrument", crew::crew_field::instrument, Kind::kHours},
+    {"dual", crew::crew_field::dual, Kind::kHours},
+    {"simulator", crew::crew_field::simulator, Kind::kHours},
+    {"pic", crew::crew_field::pic, Kind::kHours},
+    {"sic", crew::crew_field::sic, Kind::kHours},
+    {"flightEngineer", crew::crew_field::flightEngineer, Kind::kHours},
+    {"other", crew::crew_field::other, Kind::kHours},
+    {"total", crew::crew_field::total, Kind::kHours},
+    {"singleEngine", crew::crew_field::singleEngine, Kind::kHours},
+    {"multiEngine", crew::crew_field::multiEngine, Kind::kHours},
+    {"turbine", crew::crew_field::turbine, Kind::kHours},
+    {"jet", crew::crew_field::jet, Kind::kHours},
+    {"helicopter", crew::crew_field::helicopter, Kind::kHours},
+    {"currentTo", crew::crew_field::currentTo, Kind::kDate},
+    {"balanceDate", crew::crew_field::balanceDate, Kind::kDate},
+    {"socialSecurity", crew::crew_field::socialSecurity, Kind::kText},
+    {"birthDate", crew::crew_field::birthDate, Kind::kDate},
+    {"passport", crew::crew_field::passport, Kind::kText},
+    {"passportExpires", crew::crew_field::passportExpires, Kind::kDate},
+    {"nextOfKin", crew::crew_field::nextOfKin, Kind::kText},
+    {"relationship", crew::crew_field::relationship, Kind::kText},
+    {"kinPhone", crew::crew_field::kinPhone, Kind::kText},
+    {"comment", crew::crew_field::comment, Kind::kText},
+    {"certificate1", crew::crew_field::certificate1, Kind::kText},
+    {"certificate2", crew::crew_field::certificate2, Kind::kText},
+    {"certificateNumber1", crew::crew_field::certificateNumber1, Kind::kText},
+    {"certificateNumber2", crew::crew_field::certificateNumber2, Kind::kText},
+    {"medicalClass", crew::crew_field::medicalClass, Kind::kText},
+    {"medicalExpires", crew::crew_field::medicalExpires, Kind::kDate},
+    {"medicalWaivers", crew::crew_field::medicalWaivers, Kind::kText},
+    {"nextPhysical", crew::crew_field::nextPhysical, Kind::kDate},
+    {"nextTraining", crew::crew_field::nextTraining, Kind::kText},
+    {"trainingDue", crew::crew_field::trainingDue, Kind::kDate},
+    {"ratings1", crew::crew_field::ratings1, Kind::kText},
+    {"ratings2", crew::crew_field::ratings2, Kind::kText},
+    {"ratings3", crew::crew_field::ratings3, Kind::kText},
 };
 
 struct Date {
@@ -225,19 +230,45 @@ int16_t logTime(const std::string& v, const std::string& where) {
   return static_cast<int16_t>(h * 100 + m);
 }
 
-void putInt16(std::string& rec, int offset, int16_t v) {
-  rec[offset] = static_cast<char>(v & 0xFF);
-  rec[offset + 1] = static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
+// A text into a field of a crew file's layout, refused when it does not fit
+// (with the letters it may hold, "" for any).
+void putText(std::string& rec, const crew::RecordField& f, const std::string& v, const std::string& where,
+             const char* choices = "") {
+  put(rec, FieldSpec{"", f.offset - 1, f.width, false, choices}, v, where);
 }
 
-void putInt32(std::string& rec, int offset, int32_t v) {
-  for (int i = 0; i < 4; ++i)
-    rec[offset + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+crew::RecordWriter writerOf(std::string& rec) {
+  return crew::RecordWriter(std::span(reinterpret_cast<uint8_t*>(rec.data()), rec.size()));
 }
 
-void putText(std::string& rec, int offset, int width, const std::string& v, const std::string& where) {
-  FieldSpec f{"", offset, width, false, ""};
-  put(rec, f, v, where);
+// The date of a logsheet: "date" as month/day/year, or "daysAgo" counted back
+// from today.
+Date sheetDate(const Json& sheet, const CalendarDate& today, const std::string& at) {
+  if (sheet.contains("daysAgo")) {
+    if (sheet.contains("date")) throw Fault{at + " has both a date and daysAgo"};
+    if (!sheet["daysAgo"].is_number_integer() || sheet["daysAgo"].get<int>() < 0)
+      throw Fault{at + ".daysAgo must be a whole number of 0 or more"};
+    if (today.year == 0) throw Fault{at + ".daysAgo needs today's date"};
+    CalendarDate d = JUL2DAT(DAT2JUL(today.month, today.day, today.year) - sheet["daysAgo"].get<int>());
+    return Date{d.month, d.day, d.year % 100};
+  }
+  return parseDate(sheet.contains("date") ? text(sheet["date"], at + ".date") : "", at + ".date");
+}
+
+// The crewmember ID of a source entry, which names the crewmember's files:
+// letters and digits only.
+std::string crewId(const Json& c, const std::string& where) {
+  std::string id = c.contains("id") ? text(c["id"], where + ".id") : "";
+  if (id.empty() || id.size() > 3 ||
+      id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+    throw Fault{where + ".id must be up to 3 capital letters or digits"};
+  return id;
+}
+
+std::string fitted(const std::string& v, size_t width) {
+  std::string out = v.substr(0, width);
+  out.resize(width, ' ');
+  return out;
 }
 
 // Runs the work of one writer: a fault of the source (or of its JSON) becomes
@@ -328,7 +359,7 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
       for (auto it = c.begin(); it != c.end(); ++it) {
         bool known = false;
         for (const CrewField& f : kCrewFields) known = known || it.key() == f.member;
-        known = known || it.key() == "memberTimes";
+        known = known || it.key() == "memberTimes" || it.key() == "adminTimes";
         if (!known) throw Fault{where + "." + it.key() + " is not a crewmember field"};
       }
       std::string rec = blankRecord(crewTableDef(table_no::kCrew));
@@ -336,9 +367,8 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
         std::string at = where + "." + f.member;
         std::string v = c.contains(f.member) ? text(c[f.member], at) : "";
         if (!v.empty() && f.kind == Kind::kDate) v = dateText(v, at);
-        if (!v.empty() && f.kind == Kind::kHours) v = hoursText(v, f.width, at);
-        FieldSpec field{f.member, f.offset, f.width, false, std::string(f.member) == "flightCrew" ? "YN" : ""};
-        put(rec, field, v, at);
+        if (!v.empty() && f.kind == Kind::kHours) v = hoursText(v, f.field.width, at);
+        putText(rec, f.field, v, at, std::string(f.member) == "flightCrew" ? "YN" : "");
       }
       std::string id = rec.substr(0, 3);
       if (id == "   ") throw Fault{where + ".id is missing"};
@@ -354,8 +384,8 @@ bool crewFiles(const std::string& json, std::string& data, std::string& index, s
 }
 
 bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
-              std::string& error) {
-  constexpr int kLog = 175;
+              std::string& error, const CalendarDate& today) {
+  using namespace crew;
   return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("logs") || !j["logs"].is_array()) throw Fault{"the source needs a \"logs\" list"};
@@ -371,40 +401,48 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
         throw Fault{where + ".aircraft must be a registration of up to 8 capital letters, digits or hyphens"};
       if (!log.contains("logsheets") || !log["logsheets"].is_array())
         throw Fault{where + " needs a \"logsheets\" list"};
-      std::vector<std::pair<std::string, std::string>> sheets;  // (YYMMDD + number, records)
+      struct Sheet {
+        int32_t date;  // YYYYMMDD, the full year by the two-digit year rule
+        std::string number;
+        std::string records;
+      };
+      std::vector<Sheet> sheets;
       size_t k = 0;
       for (const Json& sh : log["logsheets"]) {
         std::string at = where + ".logsheets[" + std::to_string(k++) + "]";
-        std::string header(kLog, ' ');
-        Date d = parseDate(sh.contains("date") ? text(sh["date"], at + ".date") : "", at + ".date");
+        std::string header(kLogRecordLength, ' ');
+        crew::RecordWriter out = writerOf(header);
+        Date d = sheetDate(sh, today, at);
         char digits[16], shown[16];
         std::snprintf(digits, sizeof digits, "%02d%02d%02d", d.year, d.month, d.day);
         std::snprintf(shown, sizeof shown, "%02d/%02d/%02d", d.month, d.day, d.year);
-        header.replace(0, 6, digits);  // the date number the date search compares
-        header.replace(6, 8, shown);   // "/" at bytes 9 and 12 marks a header record
-        putText(header, 14, 5, sh.contains("number") ? text(sh["number"], at + ".number") : "",
-                at + ".number");
-        const Json& crew = sh.contains("crew") ? sh["crew"] : Json::array();
-        if (!crew.is_array() || crew.size() > 6)
+        out.text(log_header::date, digits);     // the date number the date search compares
+        out.text(log_header::dateText, shown);  // "/" at bytes 9 and 12 marks a header record
+        std::string number = sh.contains("number") ? text(sh["number"], at + ".number") : "";
+        putText(header, log_header::sheet, number, at + ".number");
+        const Json& crewList = sh.contains("crew") ? sh["crew"] : Json::array();
+        if (!crewList.is_array() || crewList.size() > static_cast<size_t>(kCrewSlots))
           throw Fault{at + ".crew must be a list of up to 6 crewmembers"};
-        for (size_t c = 0; c < crew.size(); ++c) {
+        for (size_t c = 0; c < crewList.size(); ++c) {
           std::string cat = at + ".crew[" + std::to_string(c) + "]";
-          int slot = 10 * static_cast<int>(c + 1) + 11;  // 0-based start of slot c + 1
-          putText(header, slot, 3, crew[c].contains("id") ? text(crew[c]["id"], cat + ".id") : "",
-                  cat + ".id");
-          putInt16(
-              header, slot + 7,
-              logTime(crew[c].contains("duty") ? text(crew[c]["duty"], cat + ".duty") : "", cat + ".duty"));
+          const int slot = static_cast<int>(c + 1);
+          const Json& member = crewList[c];
+          putText(header, slotField(slot, crew_slot::id),
+                  member.contains("id") ? text(member["id"], cat + ".id") : "", cat + ".id");
+          out.integer(
+              slotField(slot, crew_slot::duty),
+              logTime(member.contains("duty") ? text(member["duty"], cat + ".duty") : "", cat + ".duty"));
           std::string ron =
-              crew[c].contains("nightsAway") ? text(crew[c]["nightsAway"], cat + ".nightsAway") : "0";
+              member.contains("nightsAway") ? text(member["nightsAway"], cat + ".nightsAway") : "0";
           if (ron.size() != 1 || ron[0] < '0' || ron[0] > '9')
             throw Fault{cat + ".nightsAway must be one digit"};
-          header[slot + 9] = ron[0];
+          out.text(slotField(slot, crew_slot::nightsAway), ron);
         }
-        header[kLog - 1] = static_cast<char>(0xFF);  // the legs carry a credit mask
+        out.byte(log_header::format, kCreditMaskForm);  // the legs carry a credit mask
         const Json& legs = sh.contains("legs") ? sh["legs"] : Json::array();
-        if (!legs.is_array() || legs.size() > 20) throw Fault{at + ".legs must be a list of up to 20 legs"};
-        putInt16(header, 19, static_cast<int16_t>(legs.size()));
+        if (!legs.is_array() || legs.size() > static_cast<size_t>(kMaxLegs))
+          throw Fault{at + ".legs must be a list of up to 20 legs"};
+        out.integer(log_header::legCount, static_cast<int16_t>(legs.size()));
         std::string records = header;
         for (size_t l = 0; l < legs.size(); ++l) {
           std::string lat = at + ".legs[" + std::to_string(l) + "]";
@@ -412,36 +450,36 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
           auto str = [&](const char* key) {
             return g.contains(key) ? text(g[key], lat + "." + key) : std::string();
           };
-          std::string leg(kLog, ' ');
-          putText(leg, 0, 4, str("from"), lat + ".from");
-          putText(leg, 4, 4, str("to"), lat + ".to");
+          std::string leg(kLogRecordLength, ' ');
+          crew::RecordWriter legOut = writerOf(leg);
+          putText(leg, log_leg::departure, str("from"), lat + ".from");
+          putText(leg, log_leg::arrival, str("to"), lat + ".to");
           std::string credit = str("credit");
           if (credit.size() != 9 || credit.find_first_not_of("0123456") != std::string::npos)
             throw Fault{lat + ".credit must be nine crew slot digits 0-6"};
-          putInt32(leg, 11, std::stoi(credit));
-          putInt16(leg, 28, logTime(str("flight"), lat + ".flight"));
-          putInt16(leg, 30, 8224);  // no alternate flight time
-          putInt16(leg, 32, logTime(str("night"), lat + ".night"));
-          for (auto [key, pos] : {std::pair{"nightTakeoff", 34}, std::pair{"nightLanding", 35}}) {
-            FieldSpec f{key, pos, 1, false, "YN"};
-            put(leg, f, str(key), lat + "." + key);
-          }
-          putInt16(leg, 36, logTime(str("instrument"), lat + ".instrument"));
-          FieldSpec appr{"approach", 38, 3, false, ""};
+          legOut.longInteger(log_leg::creditMask, std::stoi(credit));
+          legOut.integer(log_leg::flight, logTime(str("flight"), lat + ".flight"));
+          legOut.integer(log_leg::alternate, logTime(str("alternate"), lat + ".alternate"));
+          legOut.integer(log_leg::night, logTime(str("night"), lat + ".night"));
+          putText(leg, log_leg::nightTakeoff, str("nightTakeoff"), lat + ".nightTakeoff", "YN");
+          putText(leg, log_leg::nightLanding, str("nightLanding"), lat + ".nightLanding", "YN");
+          legOut.integer(log_leg::instrument, logTime(str("instrument"), lat + ".instrument"));
           std::string a = str("approach");
           static const std::set<std::string> kApproaches = {"",    "CAT", "ILS", "LOC", "NDB",
                                                             "OTH", "RAD", "VFR", "VOR"};
           if (!kApproaches.count(a))
             throw Fault{lat + ".approach must be CAT, ILS, LOC, NDB, OTH, RAD, VFR or VOR"};
-          put(leg, appr, a, lat + ".approach");
+          putText(leg, log_leg::approach, a, lat + ".approach");
           records += leg;
         }
-        sheets.emplace_back(header.substr(0, 6) + header.substr(14, 5), records);
+        sheets.push_back(Sheet{fullDate(std::stoi(digits)), number, records});
       }
-      std::stable_sort(sheets.begin(), sheets.end(),
-                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      // Logsheets in date order, 1999 before 2000.
+      std::stable_sort(sheets.begin(), sheets.end(), [](const Sheet& x, const Sheet& y) {
+        return x.date != y.date ? x.date < y.date : x.number < y.number;
+      });
       std::string bytes;
-      for (const auto& sh : sheets) bytes += sh.second;
+      for (const Sheet& sh : sheets) bytes += sh.records;
       files.emplace_back(id + ".DAT", bytes);
     }
     return true;
@@ -450,6 +488,7 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
 
 bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
                       std::string& error) {
+  using namespace crew;
   return guarded(error, [&] {
     Json j = parse(json);
     if (!j.contains("crewmembers") || !j["crewmembers"].is_array())
@@ -459,11 +498,7 @@ bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string
     for (const Json& c : j["crewmembers"]) {
       std::string where = "crewmembers[" + std::to_string(n++) + "]";
       if (!c.is_object() || !c.contains("memberTimes")) continue;
-      std::string id = c.contains("id") ? text(c["id"], where + ".id") : "";
-      // The ID names the file: letters and digits only.
-      if (id.empty() || id.size() > 3 ||
-          id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
-        throw Fault{where + ".id must be up to 3 capital letters or digits"};
+      std::string problem, name = memberTimesFileName(crewId(c, where), problem);
       const Json& list = c["memberTimes"];
       if (!list.is_array()) throw Fault{where + ".memberTimes must be a list"};
       std::string bytes;
@@ -473,19 +508,60 @@ bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string
         auto str = [&](const char* key) {
           return t.contains(key) ? text(t[key], at + "." + key) : std::string();
         };
-        std::string rec(70, ' ');
+        std::string rec(kMemberTimesRecordLength, ' ');
         if (str("type").empty()) throw Fault{at + ".type is missing"};
-        putText(rec, 0, 8, str("type"), at + ".type");
-        int offset = 8;
-        for (const char* key : {"instrument", "pic", "total"}) {
+        putText(rec, member_times_field::type, str("type"), at + ".type");
+        for (auto [key, f] :
+             {std::pair{"instrument", member_times_field::instrument},
+              std::pair{"pic", member_times_field::pic}, std::pair{"total", member_times_field::total}}) {
           std::string v = str(key);
-          putText(rec, offset, 8, v.empty() ? "" : hoursText(v, 8, at + "." + key), at + "." + key);
-          offset += 8;
+          putText(rec, f, v.empty() ? "" : hoursText(v, f.width, at + "." + key), at + "." + key);
         }
-        putText(rec, 32, 30, str("description"), at + ".description");
+        putText(rec, member_times_field::description, str("description"), at + ".description");
         bytes += rec;
       }
-      files.emplace_back(id + "TYP2.DAT", bytes);
+      files.emplace_back(name, bytes);
+    }
+    return true;
+  });
+}
+
+bool adminTimesFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
+                     std::string& error, const CalendarDate& today) {
+  using namespace crew;
+  return guarded(error, [&] {
+    Json j = parse(json);
+    if (!j.contains("crewmembers") || !j["crewmembers"].is_array())
+      throw Fault{"the source needs a \"crewmembers\" list"};
+    files.clear();
+    size_t n = 0;
+    for (const Json& c : j["crewmembers"]) {
+      std::string where = "crewmembers[" + std::to_string(n++) + "]";
+      if (!c.is_object() || !c.contains("adminTimes")) continue;
+      std::string problem, name = adminTimesFileName(crewId(c, where), problem);
+      const Json& list = c["adminTimes"];
+      if (!list.is_array()) throw Fault{where + ".adminTimes must be a list"};
+      std::string bytes(kAdminHeader);
+      size_t k = 0;
+      for (const Json& t : list) {
+        std::string at = where + ".adminTimes[" + std::to_string(k++) + "]";
+        Date d = sheetDate(t, today, at);
+        int32_t day = static_cast<int32_t>(DAT2JUL(d.month, d.day, d.year));
+        if (day <= adm_layout::kBaseDay) throw Fault{at + " lies before 2 January 1987"};
+        // The 42-day block of the day's month grid, as the admin times screen
+        // writes it: the file grows with blanks to the block and past it.
+        CalendarDate full = JUL2DAT(day);
+        int64_t block = adminCellPosition(adm_layout::kBaseDay, gridStartDay(full.year, full.month));
+        if (block > static_cast<int64_t>(bytes.size()))
+          bytes.resize(static_cast<size_t>(block + adm_layout::kGrowthBlanks), ' ');
+        if (static_cast<int64_t>(bytes.size()) < block + adm_layout::kBlockLength - 1)
+          bytes.resize(static_cast<size_t>(block + adm_layout::kBlockLength - 1), ' ');
+        std::string hours = t.contains("hours") ? text(t["hours"], at + ".hours") : "";
+        std::string cell = hours.empty() ? "" : hoursText(hours, adm_layout::kCellWidth, at + ".hours");
+        bytes.replace(static_cast<size_t>(adminCellPosition(adm_layout::kBaseDay, day) - 1),
+                      adm_layout::kCellWidth, fitted(cell, adm_layout::kCellWidth));
+      }
+      files.emplace_back(name, bytes);
     }
     return true;
   });

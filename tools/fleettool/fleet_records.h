@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace tavo::fleet {
 
 // The bytes of AIRCRAFT.DAT for the JSON source ("aircraft": [...]), sorted
@@ -41,13 +43,23 @@ bool memberTimesFiles(const std::string& json, std::vector<std::pair<std::string
 // records in order of description.
 std::string aircraftTypesFile(const std::string& json, std::string& error);
 
+// The administrative-times files of the crewmembers in the same source (each
+// crewmember's "adminTimes" list: {date or daysAgo, hours}): file name (the
+// ID + ".adm") and bytes as the admin times screen leaves them, the header
+// and the 42-day blocks of the months that hold hours. Crewmembers without
+// admin times get no file.
+bool adminTimesFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
+                     std::string& error, const CalendarDate& today = {});
+
 // The aircraft log files from the JSON source ("logs": [{aircraft,
-// logsheets: [{date, number, crew: [...], legs: [...]}]}]): for each aircraft
-// its file name (the ID + ".DAT") and bytes: 175-byte records, logsheets in
-// date order, each a header record followed by its leg records, written in
-// the form whose legs carry a credit mask. Returns false with `error` set on
-// a fault.
+// logsheets: [{date or daysAgo, number, crew: [...], legs: [...]}]}]): for
+// each aircraft its file name (the ID + ".DAT") and bytes: 175-byte records,
+// logsheets in date order (by the full year: 1999 before 2000), each a
+// header record followed by its leg records, written in the form whose legs
+// carry a credit mask (crew/aircraft_log.h). "daysAgo" counts back from
+// `today`, so that the demo logs always hold the last weeks. Returns false
+// with `error` set on a fault.
 bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::string>>& files,
-              std::string& error);
+              std::string& error, const CalendarDate& today = {});
 
 }  // namespace tavo::fleet

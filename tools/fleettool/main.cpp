@@ -3,7 +3,7 @@
 //
 //   fleettool aircraft SOURCE.json AIRCRAFT.DAT
 //   fleettool company SOURCE.json COMPANY
-//   fleettool crew SOURCE.json DIR        (CREW.DAT, CREW.IDX and the member-times files)
+//   fleettool crew SOURCE.json DIR        (CREW.DAT, CREW.IDX, the member-times and admin-times files)
 //   fleettool atypes SOURCE.json ATYPES.DAT
 //   fleettool logs SOURCE.json DIR        (one log file per aircraft)
 //
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (cmd == "logs") {
     std::vector<std::pair<std::string, std::string>> files;
-    if (!tavo::fleet::logFiles(s.str(), files, error)) {
+    if (!tavo::fleet::logFiles(s.str(), files, error, tavo::SystemClock().today())) {
       std::cerr << "fleettool: " << argv[2] << ": " << error << "\n";
       return 1;
     }
@@ -112,16 +112,19 @@ int main(int argc, char** argv) {
       std::cerr << "fleettool: " << dir << " already holds the crew table; give --replace to write over it\n";
       return 1;
     }
-    std::vector<std::pair<std::string, std::string>> times;
-    if (!tavo::fleet::memberTimesFiles(s.str(), times, error)) {
+    std::vector<std::pair<std::string, std::string>> times, admin;
+    if (!tavo::fleet::memberTimesFiles(s.str(), times, error) ||
+        !tavo::fleet::adminTimesFiles(s.str(), admin, error, tavo::SystemClock().today())) {
       std::cerr << "fleettool: " << argv[2] << ": " << error << "\n";
       return 1;
     }
     if (!writeFile(dir + "/CREW.DAT", data) || !writeFile(dir + "/CREW.IDX", index)) return 1;
-    // Member times go with the crewmember records they belong to.
+    // Member times and admin times go with the crewmember records they belong to.
     bool savedReplace = replace;
     replace = true;
     for (const auto& [name, bytes] : times)
+      if (!writeFile(dir + "/" + name, bytes)) return 1;
+    for (const auto& [name, bytes] : admin)
       if (!writeFile(dir + "/" + name, bytes)) return 1;
     replace = savedReplace;
     return 0;

@@ -1,0 +1,67 @@
+#include "crew/report_lines.h"
+
+#include "common/numbers.h"
+
+namespace tavo::crew {
+
+size_t PrintLine::end() const {
+  size_t last = text_.find_last_not_of(' ');
+  return last == std::string::npos ? 0 : last + 1;
+}
+
+PrintLine& PrintLine::at(int column, std::string_view text) {
+  size_t from = static_cast<size_t>(column > 1 ? column - 1 : 0);
+  size_t lead = text.find_first_not_of(' ');
+  if (lead == std::string_view::npos) {
+    if (text_.size() < from + text.size()) text_.resize(from + text.size(), ' ');
+    return *this;
+  }
+  // Leading blanks are no content: the text proper starts after them.
+  from += lead;
+  text.remove_prefix(lead);
+  size_t used = end();
+  if (used > from) from = used + 1;
+  if (text_.size() < from) text_.resize(from, ' ');
+  text_.replace(from, std::min(text.size(), text_.size() - from), text);
+  return *this;
+}
+
+PrintLine& PrintLine::right(int column, int width, std::string_view text) {
+  if (static_cast<int>(text.size()) <= width) return at(column, fitRight(text, width));
+  std::string marked = fitRight(text, width);
+  int start = column + width - static_cast<int>(marked.size());
+  // Into the blanks before the column when the line leaves room there.
+  if (start >= 1 && end() < static_cast<size_t>(start - 1)) return at(start, marked);
+  return at(column, marked);
+}
+
+std::string fitRight(std::string_view text, int width) {
+  if (static_cast<int>(text.size()) > width) return "%" + std::string(text);
+  return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
+}
+
+std::string hoursText(int64_t minutes) {
+  const int64_t a = minutes < 0 ? -minutes : minutes;
+  std::string mm = std::to_string(a % 60);
+  if (mm.size() < 2) mm.insert(0, "0");
+  return (minutes < 0 ? "-" : "") + std::to_string(a / 60) + ":" + mm;
+}
+
+std::string centred(int width, std::string_view text) {
+  int column = static_cast<int>(roundEven((width - static_cast<double>(text.size())) / 2));
+  return PrintLine().at(column, text).text();
+}
+
+std::string trimmed(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string trailingTrimmed(std::string_view s) {
+  size_t b = s.find_last_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(s.substr(0, b + 1));
+}
+
+}  // namespace tavo::crew
