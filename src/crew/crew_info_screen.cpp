@@ -467,10 +467,15 @@ class CrewInfo {
     first_ = 1;
     editRow_ = kFirstListRow;
     FieldTable& ft = ctx_.fields;
+    // A refused row stays in the form as typed.
+    bool reload = true;
     for (;;) {
-      showTimes(times_, first_);
       const int record = first_ + editRow_ - kFirstListRow;
-      loadRow(record);
+      if (reload) {
+        showTimes(times_, first_);
+        loadRow(record);
+      }
+      reload = true;
       program_.formNumber = kMemberRow;
       ft.instruction = padTo(std::string("\x18 \x19") + "  F1=Save  F2=Help  F3=Previous Screen  F4=Delete Aircraft" +
                                  "  F10=Cancel/Quit",
@@ -504,7 +509,10 @@ class CrewInfo {
         continue;
       }
       if (k == kUpExit) {
-        if (!storeRow(record)) continue;
+        if (!storeRow(record)) {
+          reload = false;
+          continue;
+        }
         if (editRow_ > kFirstListRow) {
           --editRow_;
         } else if (first_ > 1) {
@@ -515,7 +523,10 @@ class CrewInfo {
         continue;
       }
       if (k == kDownExit) {
-        if (!storeRow(record, true)) continue;
+        if (!storeRow(record, true)) {
+          reload = false;
+          continue;
+        }
         if (record > static_cast<int>(times_.size())) continue;  // nothing below a blank last row
         if (editRow_ < kLastListRow)
           ++editRow_;
@@ -524,8 +535,8 @@ class CrewInfo {
         continue;
       }
       if (k == kQuit || k == kPrevious) {
-        if (!storeRow(record)) continue;
-        return k;
+        if (storeRow(record)) return k;
+        reload = false;
       }
     }
   }
@@ -587,17 +598,23 @@ class CrewInfo {
   // member-times file and the record. Answers false when nothing was saved.
   bool save(bool add, const std::string& oldKey, std::vector<uint8_t>& rec, int32_t& current) {
     const std::string id = crew::RecordReader(rec).text(crew::crew_field::id);
-    TableLockScope lock(ctx_, crew_);
-    if ((add || id != oldKey) && INDEXFIND(ctx_, crew_, id) != 0) {
+    bool taken = false;
+    std::string error;
+    {
+      TableLockScope lock(ctx_, crew_);
+      taken = (add || id != oldKey) && INDEXFIND(ctx_, crew_, id) != 0;
+      if (!taken && crew::writeMemberTimes(id, times_, error))
+        current = add ? insertRecord(ctx_, crew_, rec) : reviseRecord(ctx_, crew_, current, oldKey, rec);
+    }
+    // The messages wait for a key: only once the lock is given back.
+    if (taken) {
       warnAndWait(ctx_, 25, "This CREWMEMBER ID Already Exists.  Press a key and enter Another.");
       return false;
     }
-    std::string error;
-    if (!crew::writeMemberTimes(id, times_, error)) {
-      warnAndWait(ctx_, 24, padTo("Member times not saved: " + error, kScreenCols));
+    if (!error.empty()) {
+      warnAndWait(ctx_, 24, "Member times not saved: " + error);
       return false;
     }
-    current = add ? insertRecord(ctx_, crew_, rec) : reviseRecord(ctx_, crew_, current, oldKey, rec);
     return true;
   }
 
