@@ -88,8 +88,9 @@ void BM_TavoflapStartup(benchmark::State& state) {
   for (auto _ : state) {
     auto program = std::make_unique<FlightProgram>();
     installFlightScreens(*program);
-    startOnce(*program, [](Context& c, FlightProgram& p, int n, const char** v) { runTavoflap(c, p, n, v); },
-              "tavoflap");
+    startOnce(
+        *program, [](Context& c, FlightProgram& p, int n, const char** v) { runTavoflap(c, p, n, v); },
+        "tavoflap");
   }
 }
 BENCHMARK(BM_TavoflapStartup)->Unit(benchmark::kMicrosecond);
@@ -99,8 +100,9 @@ void BM_TavocrewStartup(benchmark::State& state) {
   for (auto _ : state) {
     auto program = std::make_unique<CrewProgram>();
     installCrewScreens(*program);
-    startOnce(*program, [](Context& c, CrewProgram& p, int n, const char** v) { runTavocrew(c, p, n, v); },
-              "tavocrew");
+    startOnce(
+        *program, [](Context& c, CrewProgram& p, int n, const char** v) { runTavocrew(c, p, n, v); },
+        "tavocrew");
   }
 }
 BENCHMARK(BM_TavocrewStartup)->Unit(benchmark::kMicrosecond);

@@ -110,8 +110,9 @@ class AdminTimes {
     }
     const CalendarDate today = ctx_.clock.today();
     if (today.year < 1987) {
-      warnAndWait(ctx_, 24,
-                  "You may not ACCESS Admin times...Your Computer Date is incorrect as " + systemDateText(today));
+      warnAndWait(
+          ctx_, 24,
+          "You may not ACCESS Admin times...Your Computer Date is incorrect as " + systemDateText(today));
       return;
     }
     year_ = today.year;
@@ -244,7 +245,8 @@ class AdminTimes {
       warnAndWait(ctx_, 24, "The time of 1 January 1987 may have 4 characters at most: it was not kept.");
     }
     const uint8_t label = colourEntry(ctx_, kLabel);
-    for (int row = kFirstGridRow; row <= kFirstGridRow + 5; ++row) WRITEAT(ctx_, row, 2, label, std::string(78, ' '));
+    for (int row = kFirstGridRow; row <= kFirstGridRow + 5; ++row)
+      WRITEAT(ctx_, row, 2, label, std::string(78, ' '));
     WRITEAT(ctx_, 11, 49, label, std::string(10, ' '));
     WRITEAT(ctx_, 12, 45, label, std::string(30, ' '));
     return true;
@@ -261,7 +263,8 @@ class AdminTimes {
       ft.count = 0;
       ft.set(1, 12, 45, 5, 9);
       ft[1].value = monthText(year_, month_);
-      ft.instruction = padTo(" Enter month in the form MM/YY and press ENTER.  Press F10 to Quit", kScreenCols);
+      ft.instruction =
+          padTo(" Enter month in the form MM/YY and press ENTER.  Press F10 to Quit", kScreenCols);
       ft.control = "0XXXXXXXX2";
       const int k = TAVOINP(ctx_, 0);
       if (k == 10) return false;

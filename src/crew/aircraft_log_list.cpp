@@ -44,13 +44,14 @@ void ACFTLOG(Context& ctx, CrewProgram& program, int keyCode) {
   ListTable lists(true);
   lists.maxEntries = std::max<int>(lists.maxEntries, static_cast<int>(count));
   for (auto& list : lists.entries) list.resize(static_cast<size_t>(lists.maxEntries) + 1);
-  for (int32_t r = 1; r <= count; ++r) lists.at(kList, r) = slot.field(readRecord(ctx, slot, r), kIdentifierField);
+  for (int32_t r = 1; r <= count; ++r)
+    lists.at(kList, r) = slot.field(readRecord(ctx, slot, r), kIdentifierField);
   lists.control[kList] = "3456789><TLTR";
 
   std::string help = "F1/10=Quit" + std::string(5, ' ') + "F2/ENTER=Select Aircraft for Reporting";
   int outKey = 0, outEntry = 0;
-  MEMWIND(ctx, lists, kTop, kLeft, kHeight, kWidth, static_cast<int>(std::max<int32_t>(1, count)), " ACFT ", help,
-          outKey, outEntry, 0, kList, 1);
+  MEMWIND(ctx, lists, kTop, kLeft, kHeight, kWidth, static_cast<int>(std::max<int32_t>(1, count)), " ACFT ",
+          help, outKey, outEntry, 0, kList, 1);
   if ((outKey != key::kEnter && outKey != key::kF2) || outEntry < 1 || outEntry > count) return;
   const std::string aircraft = trimBlanks(lists.at(kList, outEntry));
   // The identifier names the log text: only a name inside the data folder.

@@ -208,7 +208,8 @@ class CrewInfo {
     const uint8_t label = colourEntry(ctx_, kLabel);
     for (int row = 3; row <= 22; ++row) WRITEAT(ctx_, row, 34, label, std::string(46, ' '));
     // Below the pick list, where the Member Times screen has its list.
-    for (int row = kListTop + kListHeight + 1; row <= 22; ++row) WRITEAT(ctx_, row, 1, label, std::string(33, ' '));
+    for (int row = kListTop + kListHeight + 1; row <= 22; ++row)
+      WRITEAT(ctx_, row, 1, label, std::string(33, ' '));
     LOADSCREEN(ctx_, "FLOG" + std::to_string(screen_) + ".OUT");
     LOADSCREEN(ctx_, "T" + std::to_string(screen_) + "00.OUT");
   }
@@ -263,7 +264,8 @@ class CrewInfo {
 
   // The member-times records from `first` (1-based) on the six list rows.
   void showTimes(const std::vector<crew::MemberTimes>& times, int first) {
-    for (int row = kFirstListRow; row <= kLastListRow; ++row) showTimesRow(times, first + row - kFirstListRow, row);
+    for (int row = kFirstListRow; row <= kLastListRow; ++row)
+      showTimesRow(times, first + row - kFirstListRow, row);
   }
 
   void showTimesRow(const std::vector<crew::MemberTimes>& times, int record, int row) {
@@ -477,9 +479,10 @@ class CrewInfo {
       }
       reload = true;
       program_.formNumber = kMemberRow;
-      ft.instruction = padTo(std::string("\x18 \x19") + "  F1=Save  F2=Help  F3=Previous Screen  F4=Delete Aircraft" +
-                                 "  F10=Cancel/Quit",
-                             kScreenCols);
+      ft.instruction =
+          padTo(std::string("\x18 \x19") + "  F1=Save  F2=Help  F3=Previous Screen  F4=Delete Aircraft" +
+                    "  F10=Cancel/Quit",
+                kScreenCols);
       ft.control = "0X02XXXXX0222";
       int current = 1;
       int k = formRun(ctx_, 0, current);
@@ -551,7 +554,8 @@ class CrewInfo {
     for (size_t i = 0; i < kMemberRowForm.size(); ++i) {
       const int n = static_cast<int>(i) + 1;
       const FormField& f = kMemberRowForm[i];
-      ft.set(n, editRow_, f.col, f.length, f.type, "&T" + std::to_string(kMemberTimes) + twoDigits(n) + ".OUT");
+      ft.set(n, editRow_, f.col, f.length, f.type,
+             "&T" + std::to_string(kMemberTimes) + twoDigits(n) + ".OUT");
       ft[n].value = padTo(values[i], static_cast<size_t>(f.length));
     }
     rowType_ = ft[1].value;
@@ -632,8 +636,8 @@ class CrewInfo {
 
   // The member-times working copy and the row being edited.
   std::vector<crew::MemberTimes> times_;
-  int first_ = 1;                 // the record on the first list row
-  int editRow_ = kFirstListRow;   // the screen row of the edited record
+  int first_ = 1;                // the record on the first list row
+  int editRow_ = kFirstListRow;  // the screen row of the edited record
   std::string rowType_, rowDescription_, rowUnused_;
 };
 

@@ -45,7 +45,8 @@ constexpr CrewChoice kCrewChoices[] = {
     {308, &CrewRoutines::recentExperienceReport},  // "Recent Flight Experience Report"
 };
 
-std::function<void(Context&)> step(CrewProgram& program, std::function<void(Context&)> CrewRoutines::*routine) {
+std::function<void(Context&)> step(CrewProgram& program,
+                                   std::function<void(Context&)> CrewRoutines::*routine) {
   return [&program, routine](Context& ctx) {
     if (program.routines.*routine) (program.routines.*routine)(ctx);
   };
@@ -239,7 +240,8 @@ void openCrewTables(Context& ctx, CrewProgram& program) {
   openCrewTable(ctx, program.tableSlots, table_no::kCrew, kCrewFile, kCrewSlot, kCrewIndexFile);
 }
 
-int runTavocrew(Context& ctx, CrewProgram& program, int argc, const char* const* argv, std::string* farewell) {
+int runTavocrew(Context& ctx, CrewProgram& program, int argc, const char* const* argv,
+                std::string* farewell) {
   return runProgram(ctx, program, crewShell(program), argc, argv, farewell);
 }
 

@@ -38,7 +38,8 @@ std::vector<uint8_t> takeParameterRecord(Context& ctx, std::string_view programN
   std::string name = parameterFileName(programName), status;
   // No file in any letter case: nothing handed over, nothing to delete (an
   // empty file made only to be deleted would come to the same).
-  if (!FileTable::exists(name)) return std::vector<uint8_t>(static_cast<size_t>(parameter_file::kRecordLength), 0);
+  if (!FileTable::exists(name))
+    return std::vector<uint8_t>(static_cast<size_t>(parameter_file::kRecordLength), 0);
   OPENFILE(ctx, "R", fileNumber, name, parameter_file::kRecordLength, kOpenAsIs, status);
   std::vector<uint8_t> record = ctx.files.getRecord(fileNumber, parameter_file::kRecord);
   ctx.files.close(fileNumber);

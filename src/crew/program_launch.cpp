@@ -45,7 +45,9 @@ bool liesIn(const std::string& path, const std::string& dataFolder) {
 // same on every run. A link to a file of the data folder does not count.
 std::optional<std::string> findInFolder(const std::string& folder, std::string_view name,
                                         const std::string& dataFolder) {
-  auto usable = [&dataFolder](const std::string& path) { return runnable(path) && !liesIn(path, dataFolder); };
+  auto usable = [&dataFolder](const std::string& path) {
+    return runnable(path) && !liesIn(path, dataFolder);
+  };
   const std::string exact = folder + "/" + std::string(name);
   if (usable(exact)) return exact;
   std::vector<std::string> matches;

@@ -31,7 +31,8 @@ class CrewInfoTest : public testing::Test {
                            {cf::currentTo, "12/31/89"},
                            {cf::unused245, "KEEP01"},
                            {cf::unused576, "left by another program"}})});
-    writeAircraftTypes({{"TF400", "TFJ400", "TF-400 SWIFT"}, {"TF700", "TFJ700", "TF-700 MERIDIAN"},
+    writeAircraftTypes({{"TF400", "TFJ400", "TF-400 SWIFT"},
+                        {"TF700", "TFJ700", "TF-700 MERIDIAN"},
                         {"TF90", "TFT90", "TF-90 RIDGELINE"}});
     writeBytes("JDSTYP2.DAT", memberTimes("TF400", "  100:00", "TF-400 SWIFT") +
                                   memberTimes("TF700", "  200:00", "TF-700 MERIDIAN") +
@@ -58,8 +59,9 @@ TEST_F(CrewInfoTest, BrowsingShowsTheHighlightedCrewmemberOnEachDetailScreen) {
   EXPECT_EQ(r.seen(1, 3, 2, 30), "RTB BAKER, ROBERT T.         ");
   EXPECT_EQ(r.seen(1, 3, 40, 44), " RTB ");
   EXPECT_EQ(r.seen(1, 5, 41, 53), "FIRST OFFICER");
-  EXPECT_EQ(r.seen(1, 25, 1, 80),
-            flight_test::pad("F1/10=Quit  F3=Add  F4=Delete  F5=Revise  F6=Personal Screen  F7=Member Times", 80));
+  EXPECT_EQ(
+      r.seen(1, 25, 1, 80),
+      flight_test::pad("F1/10=Quit  F3=Add  F4=Delete  F5=Revise  F6=Personal Screen  F7=Member Times", 80));
   // As F6 was read, SANDERS on the Ops screen with his balances.
   EXPECT_EQ(r.seen(3, 4, 41, 56), "SANDERS, JOHN D.");
   EXPECT_EQ(r.seen(3, 12, 46, 53), " 6120:30");
@@ -157,21 +159,22 @@ TEST_F(CrewInfoTest, MemberTimesRowsTakeTheTypeDescriptionAndRefuseABlankType) {
   // description comes from ATYPES), a second row with hours but no type
   // (refused on Down), then its type; F1 saves both.
   enter().keys({fkey(5), fkey(1), fkey(1)});
-  r.type("TF700").keys({kEnter}).type("1.5").keys({kEnter}).type("2:15").keys({kEnter}).type("300").keys({kDown});
+  r.type("TF700").keys({kEnter}).type("1.5").keys({kEnter}).type("2:15").keys({kEnter}).type("300").keys(
+      {kDown});
   r.keys({kEnter}).type("4:00").keys({kDown, 'x'});  // "Blank Entries Not Allowed", a key
-  r.type("TF90").keys({fkey(1)});                     // the row as typed, and its type
+  r.type("TF90").keys({fkey(1)});                    // the row as typed, and its type
   EXPECT_EQ(leaveAndRun(), 0);
   EXPECT_TRUE(r.messageShown("Blank Entries Not Allowed"));
   const std::string times = fileBytes("RTBTYP2.DAT").value_or("");
   ASSERT_EQ(times.size(), 140u) << times;
-  const crew::MemberTimes first = crew::decodeMemberTimes(
-      std::span(reinterpret_cast<const uint8_t*>(times.data()), 70));
+  const crew::MemberTimes first =
+      crew::decodeMemberTimes(std::span(reinterpret_cast<const uint8_t*>(times.data()), 70));
   EXPECT_EQ(first.type, "TF700   ");
   EXPECT_EQ(first.instrument, "    1:30");
   EXPECT_EQ(first.pic, "    2:15");
   EXPECT_EQ(first.description, flight_test::pad("TF-700 MERIDIAN", 30));
-  const crew::MemberTimes second = crew::decodeMemberTimes(
-      std::span(reinterpret_cast<const uint8_t*>(times.data()) + 70, 70));
+  const crew::MemberTimes second =
+      crew::decodeMemberTimes(std::span(reinterpret_cast<const uint8_t*>(times.data()) + 70, 70));
   EXPECT_EQ(second.type, "TF90    ");
   EXPECT_EQ(second.instrument, "    4:00");
   EXPECT_EQ(second.description, flight_test::pad("TF-90 RIDGELINE", 30));
@@ -189,7 +192,8 @@ TEST_F(CrewInfoTest, RefusedIdsStayOnTheIdField) {
   const std::string before = *fileBytes("CREW.DAT");
   EXPECT_EQ(leaveAndRun(), 0);
   EXPECT_TRUE(r.messageShown("Blank CREWMEMBER ID Entries Are Not Allowed"));
-  EXPECT_TRUE(r.messageShown(flight_test::pad("This CREWMEMBER ID Already Exists.  Press a key and enter Another.", 80)));
+  EXPECT_TRUE(r.messageShown(
+      flight_test::pad("This CREWMEMBER ID Already Exists.  Press a key and enter Another.", 80)));
   EXPECT_TRUE(r.messageShown("A CREWMEMBER ID may not hold /, \\, .. or control characters."));
   // As the key after the duplicate was read, the field was blank again.
   EXPECT_EQ(fileBytes("CREW.DAT"), before);
@@ -231,7 +235,11 @@ TEST_F(CrewInfoTest, DamagedFilesAreReadAsFarAsTheyAreWhole) {
   // key), which ends on the Member Times screen; F6 to the Ops screen and a
   // new crewmember added.
   enter().keys({kDown, kDown, fkey(5), 'x', fkey(1), fkey(1), fkey(1)});
-  r.keys({fkey(6), fkey(3)}).type("NEW").keys({kEnter}).type("NEWMAN, NORA").keys({fkey(1), fkey(1), fkey(1)});
+  r.keys({fkey(6), fkey(3)})
+      .type("NEW")
+      .keys({kEnter})
+      .type("NEWMAN, NORA")
+      .keys({fkey(1), fkey(1), fkey(1)});
   EXPECT_EQ(leaveAndRun(), 0);
   EXPECT_TRUE(r.messageShown("JDSTYP2.DAT ends in a part record of 30 bytes"));
   // The member times now hold the whole record only.

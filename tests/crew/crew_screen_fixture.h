@@ -91,7 +91,8 @@ inline void writeAircraftTypes(const std::vector<std::vector<std::string>>& type
   writeBytes("ATYPES.DAT", bytes);
 }
 
-inline std::string memberTimes(const std::string& type, const std::string& total, const std::string& description) {
+inline std::string memberTimes(const std::string& type, const std::string& total,
+                               const std::string& description) {
   return crew::encodeMemberTimes({type, "", "", total, description, ""});
 }
 
@@ -146,7 +147,9 @@ class CrewScreenRun {
     return cp437ToUtf8(out);
   }
   // Whether any screen seen showed the text on row 24 or 25.
-  bool messageShown(const std::string& text) const { return console.messages().find(text) != std::string::npos; }
+  bool messageShown(const std::string& text) const {
+    return console.messages().find(text) != std::string::npos;
+  }
 
   CrewConsole console;
   FixedClock clock{{1990, 1, 15}, 10 * 3600.0f};

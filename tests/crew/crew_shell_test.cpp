@@ -71,7 +71,9 @@ class CrewRun {
  public:
   CrewRun() {
     auto note = [this](const char* name) {
-      return [this, name](Context&, CrewProgram& p) { calls.push_back(name + (":" + std::to_string(p.selection))); };
+      return [this, name](Context&, CrewProgram& p) {
+        calls.push_back(name + (":" + std::to_string(p.selection)));
+      };
     };
     CrewRoutines& r = program.routines;
     r.crewInformation = note("info");
@@ -82,7 +84,9 @@ class CrewRun {
     r.dutyTimeReport = note("duty");
     r.insuranceReport = note("insurance");
     r.recentExperienceReport = note("recent");
-    r.aircraftLogEditor = [this](Context&, CrewProgram&, const std::string& id) { calls.push_back("log:" + id); };
+    r.aircraftLogEditor = [this](Context&, CrewProgram&, const std::string& id) {
+      calls.push_back("log:" + id);
+    };
     r.findProgram = [this](std::string_view name) -> std::optional<std::string> {
       if (!siblingsInstalled) return std::nullopt;
       return "/opt/siblings/" + std::string(name);
@@ -211,13 +215,15 @@ TEST_F(CrewShellTest, ChoicesGoToTheirScreenOrSiblingWithTheirCode) {
   };
   const std::vector<Case> cases = {
       {{kEnter}, "info:301", ""},
-      {{fkey(10), fkey(2), fkey(2)}, "info:202", ""},                         // Crew Database
-      {{fkey(2)}, "admin:302", ""},                                           // F2 in menu 3
+      {{fkey(10), fkey(2), fkey(2)}, "info:202", ""},  // Crew Database
+      {{fkey(2)}, "admin:302", ""},                    // F2 in menu 3
       {{fkey(8)}, "recent:308", ""},
       {{fkey(10), fkey(5), fkey(2)}, "/opt/siblings/tavorept", "TAVOREPT.PRM:502 "},  // Setup Reports
       {{fkey(10), fkey(5), fkey(1)}, "/opt/siblings/tavoflog", "TAVOFLOG.PRM:501 "},  // System Control
       {{fkey(10), fkey(4), fkey(9)}, "/opt/siblings/tavorept", "TAVOREPT.PRM:409 "},  // Other Reports
-      {{fkey(10), fkey(1), fkey(5)}, "/opt/siblings/tavoflog", "TAVOFLOG.PRM:105 "},  // Daily Trip Information
+      {{fkey(10), fkey(1), fkey(5)},
+       "/opt/siblings/tavoflog",
+       "TAVOFLOG.PRM:105 "},  // Daily Trip Information
       {{fkey(10), fkey(2), fkey(3)}, "/opt/siblings/tavoflog", "TAVOFLOG.PRM:203 "},  // Airport Database
   };
   for (const Case& c : cases) {
@@ -329,11 +335,10 @@ TEST(CrewDispatch, SiblingForEveryCode) {
     const char* program;  // nullptr: the crew program's own
   };
   const std::vector<Case> cases = {
-      {0, nullptr},          {601, nullptr},        {650, nullptr},        {202, nullptr},
-      {301, nullptr},        {308, nullptr},        {509, nullptr},        {401, "TAVOREPT"},
-      {409, "TAVOREPT"},     {502, "TAVOREPT"},     {501, "TAVOFLOG"},     {503, "TAVOFLOG"},
-      {508, "TAVOFLOG"},     {101, "TAVOFLOG"},     {201, "TAVOFLOG"},     {203, "TAVOFLOG"},
-      {204, "TAVOFLOG"},     {-1, "TAVOFLOG"},      {309, "TAVOFLOG"},     {3, "TAVOFLOG"},
+      {0, nullptr},      {601, nullptr},    {650, nullptr},    {202, nullptr},    {301, nullptr},
+      {308, nullptr},    {509, nullptr},    {401, "TAVOREPT"}, {409, "TAVOREPT"}, {502, "TAVOREPT"},
+      {501, "TAVOFLOG"}, {503, "TAVOFLOG"}, {508, "TAVOFLOG"}, {101, "TAVOFLOG"}, {201, "TAVOFLOG"},
+      {203, "TAVOFLOG"}, {204, "TAVOFLOG"}, {-1, "TAVOFLOG"},  {309, "TAVOFLOG"}, {3, "TAVOFLOG"},
   };
   for (const Case& c : cases) {
     const SiblingProgram* s = siblingFor(c.code);

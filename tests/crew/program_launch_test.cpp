@@ -25,19 +25,19 @@ TEST(ParameterFile, HandedSelectionTakesOnlyCodesFrom1To699) {
   };
   const std::vector<Case> cases = {
       {"304 ", 304},
-      {"301", 301},                               // a short file: the rest reads as zero bytes
+      {"301", 301},  // a short file: the rest reads as zero bytes
       {"699 ", 699},
       {"700 ", std::nullopt},
       {"0   ", std::nullopt},
       {"-5  ", std::nullopt},
-      {"-1  ", std::nullopt},                     // what the crew program writes for Esc
-      {"30.6", 31},                               // the nearest integer
-      {" 42 ", 42},                               // leading blanks are skipped
+      {"-1  ", std::nullopt},  // what the crew program writes for Esc
+      {"30.6", 31},            // the nearest integer
+      {" 42 ", 42},            // leading blanks are skipped
       {"abc ", std::nullopt},
-      {"", std::nullopt},                         // an empty file
+      {"", std::nullopt},                                  // an empty file
       {std::string("\x00\x01\xFF\x80", 4), std::nullopt},  // binary
       {"9999", std::nullopt},
-      {"3010", std::nullopt},                     // bytes 1-4 hold 3010, not 301
+      {"3010", std::nullopt},  // bytes 1-4 hold 3010, not 301
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> record(c.bytes.begin(), c.bytes.end());
@@ -89,9 +89,10 @@ TEST_F(ProgramSearchTest, OwnFolderFirstThenPathInOrderAnyLetterCase) {
 }
 
 TEST_F(ProgramSearchTest, EmptyAndNotExecutableFilesAndFoldersDoNotCount) {
-  program("own", "tavoflog", "");                                   // empty
-  program("path1", "TavoFlog", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write);  // not executable
-  fs::create_directories(root_ / "path2" / "tavoflog");             // a folder
+  program("own", "tavoflog", "");  // empty
+  program("path1", "TavoFlog", "#!/bin/sh\n",
+          fs::perms::owner_read | fs::perms::owner_write);  // not executable
+  fs::create_directories(root_ / "path2" / "tavoflog");     // a folder
   EXPECT_EQ(find({dir("own"), dir("path1"), dir("path2")}), std::nullopt);
   // Root may read and write any file, but runs only what has an execute bit.
   program("path2", "TAVOFLOG");
