@@ -180,6 +180,23 @@ TEST_F(CrewInfoTest, MemberTimesRowsTakeTheTypeDescriptionAndRefuseABlankType) {
   EXPECT_EQ(second.description, flight_test::pad("TF-90 RIDGELINE", 30));
 }
 
+TEST_F(CrewInfoTest, F2ChoosesTheAircraftTypeAndItsDescription) {
+  // BAKER's Member Times: F2 on the type field lists ATYPES (by their
+  // description, the types' sort field); Down and Enter choose the second.
+  enter().keys({fkey(5), fkey(1), fkey(1), fkey(2), kDown, kEnter, kDown, fkey(1)});
+  EXPECT_EQ(leaveAndRun(), 0);
+  // As Down was read in the list: the three types in description order.
+  EXPECT_EQ(r.seen(5, 2, 32, 47), "TF400    TFJ400 ");
+  EXPECT_EQ(r.seen(5, 4, 50, 64), "TF-90 RIDGELINE");
+  EXPECT_EQ(r.seen(5, 25, 1, 42), "F1/F10=End Help  F2/Return=Select FAA Type");
+  EXPECT_EQ(r.seen(5, 24, 1, 47), "TO LOCATE FAA TYPE, ENTER AIRCRAFT DESCRIPTION:");
+  // The description came onto the row at once.
+  EXPECT_EQ(r.seen(7, 17, 14, 28), "TF-700 MERIDIAN");
+  const std::string times = fileBytes("RTBTYP2.DAT").value_or("");
+  ASSERT_EQ(times.size(), 70u);
+  EXPECT_EQ(times, memberTimes("TF700", "", "TF-700 MERIDIAN"));
+}
+
 TEST_F(CrewInfoTest, RefusedIdsStayOnTheIdField) {
   // A blank ID on F1; an ID that exists; IDs that would name a file outside
   // the data folder. Each is refused and the field gets its old (blank)

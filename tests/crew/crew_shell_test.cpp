@@ -329,6 +329,27 @@ TEST_F(CrewShellTest, AltF1ListsTheAircraftAndOpensTheChosenLog) {
   EXPECT_FALSE(program.aircraftListOpen);
 }
 
+TEST_F(CrewShellTest, ExecuteDosCommandOpensItsDialogAndComesBack) {
+  // "Execute DOS Command" (509); F10 in the dialog runs nothing.
+  EXPECT_EQ(run({fkey(10), fkey(5), fkey(9), fkey(10), fkey(10), fkey(10)}), 0);
+  EXPECT_EQ(cols(console.seen.at(3), 13, 20, 37), "Enter DOS Command:");
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(FileTable::exists("TAVOFLOG.PRM"));
+}
+
+TEST_F(CrewShellTest, AStartThatFailsComesBackWithTheFilesOpenAgain) {
+  // The program is found but cannot be started: the terminal is given back
+  // and taken again, the run's files are opened again and the user stays.
+  writeBytes("AIRCRAFT.DAT", aircraftRecord("N401TV"));
+  program.routines.findProgram = [](std::string_view) { return std::string("/nonexistent/tavoflog"); };
+  program.routines.startProgram = nullptr;
+  EXPECT_EQ(run({fkey(10), kEsc, 'x', kAltF1, fkey(10), fkey(10)}), 0);
+  EXPECT_EQ(console.suspends(), 1);
+  EXPECT_EQ(cols(console.seen.at(2), 11, 27, 49), "Program Not Available!!");
+  EXPECT_EQ(cols(console.seen.at(4), 16, 2, 9), "N401TV  ");  // the aircraft table, open again
+}
+
 TEST(CrewDispatch, SiblingForEveryCode) {
   struct Case {
     int code;
