@@ -48,11 +48,18 @@ class DiskRecords {
   }
 
   Key key(int32_t record) {
-    Key k(static_cast<size_t>(keyLength_));
+    Key k;
+    key(record, k);
+    return k;
+  }
+
+  // The key into k, reusing its room: the partition reads a key per step.
+  void key(int32_t record, Key& k) {
+    k.resize(static_cast<size_t>(keyLength_));
     int64_t pos = static_cast<int64_t>(record - 1) * recordLength_ + (keyPosition_ - 1);
     if (!map_.empty()) {
       std::memcpy(k.data(), map_.data() + pos, k.size());
-      return k;
+      return;
     }
     int64_t block = pos / kBlockSize;
     if ((pos + keyLength_ - 1) / kBlockSize == block) {
@@ -61,11 +68,10 @@ class DiskRecords {
       size_t have = offset < b.bytes.size() ? std::min(k.size(), b.bytes.size() - offset) : 0;
       std::memcpy(k.data(), b.bytes.data() + offset, have);
       std::memset(k.data() + have, 0, k.size() - have);
-      return k;
+      return;
     }
     size_t got = sc_.files.readAt(file_, pos, k.data(), k.size());
     std::memset(k.data() + got, 0, k.size() - got);
-    return k;
   }
 
   void swap(int32_t r1, int32_t r2) {
@@ -174,9 +180,10 @@ Key pivotBetween(const Key& lo, const Key& hi) {
 // Every record after the first must not have a key below its predecessor's;
 // a pair that does is swapped and the scan starts again.
 void finalCheck(DiskRecords& recs, int32_t count) {
+  Key prev, cur;
   for (int32_t r = 2; r <= count;) {
-    Key prev = recs.key(r - 1);
-    Key cur = recs.key(r);
+    recs.key(r - 1, prev);
+    recs.key(r, cur);
     if (cur < prev) {
       recs.swap(r - 1, r);
       r = 2;
@@ -283,10 +290,10 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
         Key pivot = pivotBetween(klo, khi);
         int32_t i = lo, j = hi;
         bool reachedEnd = false;  // the partition ended through one of its exits, not a neighbour swap
+        Key ki, kj;
         for (;;) {
           bool exited = false;
-          Key ki, kj;
-          while ((ki = recs.key(i)) < pivot) {
+          while ((recs.key(i, ki), ki) < pivot) {
             if (++i > j) {
               i = j;
               exited = true;
@@ -294,7 +301,7 @@ int QSORT(SortContext& sc, int fileNumber, int32_t count, int recordLength, int 
             }
           }
           if (!exited) {
-            while ((kj = recs.key(j)) > pivot) {
+            while ((recs.key(j, kj), kj) > pivot) {
               if (--j < i) {
                 i = j;
                 exited = true;

@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/file_table.h"
 #include "crew/crew_record.h"
+#include "crew/report_lines.h"
 #include "tables/record_file.h"
 
 namespace tavo::crew {
@@ -64,13 +65,6 @@ std::string bytesAt(FileTable& files, int fileNumber, int64_t from, size_t count
   int64_t hi = std::min<int64_t>(from + static_cast<int64_t>(count) - 1, length);
   if (lo <= hi) files.readAt(fileNumber, lo - 1, out.data() + (lo - from), static_cast<size_t>(hi - lo + 1));
   return out;
-}
-
-std::string trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
 }
 
 // Digits with at most one ":" or "." among them: what the hours entry

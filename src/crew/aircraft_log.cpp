@@ -3,20 +3,10 @@
 #include "common/file_table.h"
 #include "common/numbers.h"
 #include "crew/log_dates.h"
+#include "crew/report_lines.h"
 #include "platform/dos_path.h"
 
 namespace tavo::crew {
-
-namespace {
-
-std::string withoutBlanksAround(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-}  // namespace
 
 bool isHeaderRecord(std::span<const uint8_t> record) {
   return record[8] == '/' && record[11] == '/';
@@ -35,7 +25,7 @@ bool headerDateIsDigits(std::span<const uint8_t> record) {
 
 LogOpen readAircraftLog(FileTable& files, int fileNumber, std::string_view aircraftId, AircraftLog& log) {
   log = AircraftLog{};
-  std::string id = withoutBlanksAround(aircraftId);
+  std::string id = trimmed(aircraftId);
   if (id.empty() || !isPlainFileName(id)) return LogOpen::BadName;
   log.name = id + ".DAT";
   if (!FileTable::exists(log.name)) return LogOpen::Missing;

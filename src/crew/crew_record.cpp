@@ -1,23 +1,13 @@
 #include "crew/crew_record.h"
 
 #include "common/file_table.h"
+#include "crew/report_lines.h"
 #include "platform/dos_path.h"
 #include "platform/file_write.h"
 
 namespace tavo::crew {
 
 namespace {
-
-std::string withoutTrailingBlanks(std::string_view s) {
-  size_t last = s.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1));
-}
-
-std::string withoutBlanksAround(std::string_view s) {
-  size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return withoutTrailingBlanks(s.substr(first));
-}
 
 std::string fileNameOf(const std::string& base, std::string_view crewId, const char* suffix,
                        std::string& problem) {
@@ -52,11 +42,11 @@ std::string encodeMemberTimes(const MemberTimes& t) {
 }
 
 std::string memberTimesFileName(std::string_view crewId, std::string& problem) {
-  return fileNameOf(withoutBlanksAround(crewId), crewId, "TYP2.DAT", problem);
+  return fileNameOf(trimmed(crewId), crewId, "TYP2.DAT", problem);
 }
 
 std::string adminTimesFileName(std::string_view crewId, std::string& problem) {
-  return fileNameOf(withoutTrailingBlanks(crewId), crewId, ".adm", problem);
+  return fileNameOf(trailingTrimmed(crewId), crewId, ".adm", problem);
 }
 
 bool readMemberTimes(FileTable& files, int fileNumber, std::string_view crewId, std::vector<MemberTimes>& out,

@@ -32,6 +32,17 @@ int reportWidth(CrewReportKind kind) {
   return kind == CrewReportKind::Logbook || kind == CrewReportKind::TimeInAircraft ? 131 : 79;
 }
 
+std::string BatchPromptIo::question() const {
+  std::string text;
+  for (int row : {24, 25}) {
+    std::string line;
+    for (int c = 1; c <= kScreenCols; ++c) line += static_cast<char>(screen_.at(row, c).ch);
+    size_t last = line.find_last_not_of(' ');
+    if (last != std::string::npos) text += (text.empty() ? "" : " / ") + line.substr(0, last + 1);
+  }
+  return text.empty() ? "a question no one can answer in a batch run" : text;
+}
+
 CrewReportResult runCrewReport(SortContext& sort, CrewReportKind kind, const CrewSelection& selection,
                                const CrewReportSettings& settings, ReportStatus& status) {
   const CrewTables tables = loadCrewTables(sort.files, crew_file_no::kTables);
@@ -63,6 +74,7 @@ CrewReportResult runCrewReport(SortContext& sort, const CrewTables& tables, Crew
       dutyReport(sort.files, extract, tables, selection, settings, status, result.report, result.notes);
       break;
   }
+  result.notes = uniqueNotes(result.notes);
   return result;
 }
 

@@ -12,9 +12,11 @@
 // deleted at its end.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/prompt_io.h"
 #include "common/report_file.h"
 #include "crew/extract.h"
 
@@ -57,5 +59,28 @@ CrewReportResult runCrewReport(SortContext& sort, CrewReportKind kind, const Cre
 CrewReportResult runCrewReport(SortContext& sort, const CrewTables& tables, CrewReportKind kind,
                                const CrewSelection& selection, const CrewReportSettings& settings,
                                ReportStatus& status);
+
+// The screen of the common services (the disk sort's progress row, a
+// file's retry question) for a run without one: progress is dropped, and a
+// question that would wait for a key ends the run with Unanswered, holding
+// the text that asked it.
+class BatchPromptIo : public PromptIo {
+ public:
+  struct Unanswered : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  TextScreen& screen() override { return screen_; }
+  int getKey() override { throw Unanswered(question()); }
+  int pollKey() override { return 0; }
+  int waitAnyKey() override { throw Unanswered(question()); }
+  void present() override {}
+  void errorBeep() override {}
+  uint8_t colour(int) override { return 0x07; }
+  bool monochrome() override { return true; }
+
+ private:
+  std::string question() const;  // rows 24 and 25 as they stand
+  TextScreen screen_;
+};
 
 }  // namespace tavo::crew

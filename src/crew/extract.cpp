@@ -10,18 +10,12 @@
 #include "crew/crew_record.h"
 #include "crew/crew_tables.h"
 #include "crew/log_dates.h"
+#include "crew/report_lines.h"
 #include "tables/aircraft.h"
 
 namespace tavo::crew {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 std::string fitted(std::string_view s, size_t width) {
   std::string out(s.substr(0, width));
@@ -34,6 +28,14 @@ std::string sheetPlace(const AircraftLog& log, int32_t h) {
   RecordReader in(log.record(h));
   return log.name + " record " + std::to_string(h) + " (logsheet " + trimmed(in.text(log_header::sheet)) +
          " of " + trimmed(in.text(log_header::dateText)) + ")";
+}
+
+// Copies a field of a log record into the extract record field of the same
+// width, byte for byte.
+void copyField(std::span<uint8_t> to, const RecordField& toField, std::span<const uint8_t> from,
+               const RecordField& fromField) {
+  std::memcpy(to.data() + toField.offset - 1, from.data() + fromField.offset - 1,
+              static_cast<size_t>(std::min(toField.width, fromField.width)));
 }
 
 // What one aircraft gives the extract.
@@ -119,12 +121,12 @@ int32_t extractSheets(AircraftRun& run, const AircraftLog& log, int32_t first, i
       out.text(crew, c);
       out.byte(extract_field::format, format);
       out.text(aircraft, aircraftId8);
-      out.text(date, head.text(log_header::date));
-      out.text(sheet, head.text(log_header::sheet));
-      out.text(slotFirst, head.text(slotField(s, crew_slot::first)));
-      out.text(slotSecond, head.text(slotField(s, crew_slot::second)));
-      std::memcpy(buf.data() + duty.offset - 1, header.data() + slotField(s, crew_slot::duty).offset - 1, 2);
-      out.text(nightsAway, head.text(slotField(s, crew_slot::nightsAway)));
+      copyField(buf, date, header, log_header::date);
+      copyField(buf, sheet, header, log_header::sheet);
+      copyField(buf, slotFirst, header, slotField(s, crew_slot::first));
+      copyField(buf, slotSecond, header, slotField(s, crew_slot::second));
+      copyField(buf, duty, header, slotField(s, crew_slot::duty));
+      copyField(buf, nightsAway, header, slotField(s, crew_slot::nightsAway));  // and a blank after it
       out.byte(slot, static_cast<uint8_t>('0' + s));
       if (u == 0 && run.dutyReport) {
         if (format == kCreditMaskForm) out.longInteger(creditMask, 0);
@@ -132,18 +134,18 @@ int32_t extractSheets(AircraftRun& run, const AircraftLog& log, int32_t first, i
       }
       for (int j = 1; j <= u; ++j) {
         std::span<const uint8_t> leg = log.record(h + j);
-        RecordReader in(leg);
-        std::string number = std::to_string(j);
-        out.text(extract_field::leg, std::string(2 - number.size(), ' ') + number);
-        out.text(departure, in.text(log_leg::departure));
-        out.text(arrival, in.text(log_leg::arrival));
-        for (auto [to, from] : {std::pair{flight, log_leg::flight}, std::pair{alternate, log_leg::alternate},
-                                std::pair{night, log_leg::night}, std::pair{instrument, log_leg::instrument}})
-          std::memcpy(buf.data() + to.offset - 1, leg.data() + from.offset - 1, 2);
-        out.text(credit, in.text(log_leg::credit));
-        out.text(nightTakeoff, in.text(log_leg::nightTakeoff));
-        out.text(nightLanding, in.text(log_leg::nightLanding));
-        out.text(approach, in.text(log_leg::approach));
+        out.byte(extract_field::leg, j < 10 ? ' ' : static_cast<uint8_t>('0' + j / 10));
+        buf[extract_field::leg.offset] = static_cast<uint8_t>('0' + j % 10);
+        copyField(buf, departure, leg, log_leg::departure);
+        copyField(buf, arrival, leg, log_leg::arrival);
+        copyField(buf, flight, leg, log_leg::flight);
+        copyField(buf, alternate, leg, log_leg::alternate);
+        copyField(buf, night, leg, log_leg::night);
+        copyField(buf, instrument, leg, log_leg::instrument);
+        copyField(buf, credit, leg, log_leg::credit);
+        copyField(buf, nightTakeoff, leg, log_leg::nightTakeoff);
+        copyField(buf, nightLanding, leg, log_leg::nightLanding);
+        copyField(buf, approach, leg, log_leg::approach);
         append();
       }
     }

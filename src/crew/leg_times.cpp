@@ -4,19 +4,13 @@
 
 #include "crew/aircraft_log.h"
 #include "crew/extract.h"
+#include "crew/report_lines.h"
 
 namespace tavo::crew {
 
 namespace {
 
 using namespace extract_field;
-
-std::string trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 // The times of one leg as the rules take them.
 struct LegValues {

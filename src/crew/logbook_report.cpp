@@ -1,5 +1,8 @@
 #include "crew/logbook_report.h"
 
+#include <cstring>
+#include <set>
+
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "crew/crew_record.h"
@@ -110,7 +113,7 @@ class Logbook {
     const int32_t n = extract_.count();
     int32_t r = 1;
     while (r <= n) {
-      if (RecordReader(extract_.record(r)).text(extract_field::crew) != id_) {
+      if (std::memcmp(extract_.record(r).data() + extract_field::crew.offset - 1, id_.data(), 3) != 0) {
         ++r;
         continue;
       }
@@ -247,20 +250,28 @@ void ACFTUSED(ReportWorkFile& out, int margin, const CrewSelection& selection, c
   for (size_t i = 1; i < names.size(); ++i) out.line(PrintLine().at(margin + 31, names[i]).text());
 }
 
+std::vector<std::string> uniqueNotes(const std::vector<std::string>& notes) {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  for (const std::string& n : notes)
+    if (seen.insert(n).second) out.push_back(n);
+  return out;
+}
+
 void writeNotes(ReportWorkFile& out, int margin, const std::string& title,
-                const std::vector<std::string>& notes) {
+                const std::vector<std::string>& all) {
+  // A leg flown by two crewmembers is named once.
+  const std::vector<std::string> notes = uniqueNotes(all);
   if (notes.empty()) return;
   out.line("");
   out.line(PrintLine().at(margin, title).text());
-  int shown = 0;
-  for (const std::string& note : notes) {
-    if (shown == kMaxNotes) {
+  for (size_t i = 0; i < notes.size(); ++i) {
+    if (i == kMaxNotes) {
       out.line(
           PrintLine().at(margin + 2, "... and " + std::to_string(notes.size() - kMaxNotes) + " more").text());
       break;
     }
-    out.line(PrintLine().at(margin + 2, note).text());
-    ++shown;
+    out.line(PrintLine().at(margin + 2, notes[i]).text());
   }
 }
 

@@ -37,8 +37,11 @@ void logbookReport(const Extract& extract, const CrewTables& tables, const CrewS
 void ACFTUSED(ReportWorkFile& out, int margin, const CrewSelection& selection, const CrewTables& tables);
 
 // The notes block: an empty line, the title at the margin, each note below
-// it (at most 50, then how many more).
+// it once (at most 50, then how many more); nothing without notes.
 void writeNotes(ReportWorkFile& out, int margin, const std::string& title,
                 const std::vector<std::string>& notes);
+
+// The notes without repeats, in their order.
+std::vector<std::string> uniqueNotes(const std::vector<std::string>& notes);
 
 }  // namespace tavo::crew

@@ -1,5 +1,7 @@
 #include "crew/report_lines.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 
 namespace tavo::crew {
@@ -27,12 +29,15 @@ PrintLine& PrintLine::at(int column, std::string_view text) {
 }
 
 PrintLine& PrintLine::right(int column, int width, std::string_view text) {
-  if (static_cast<int>(text.size()) <= width) return at(column, fitRight(text, width));
-  std::string marked = fitRight(text, width);
-  int start = column + width - static_cast<int>(marked.size());
-  // Into the blanks before the column when the line leaves room there.
-  if (start >= 1 && end() < static_cast<size_t>(start - 1)) return at(start, marked);
-  return at(column, marked);
+  const std::string shown =
+      static_cast<int>(text.size()) > width ? "%" + std::string(text) : std::string(text);
+  // Right-aligned on the column's last position: a marked number reaches
+  // into the blanks before its column. A value never touches what the line
+  // holds before it: it moves right, one blank after it.
+  int start = std::max(1, column + width - static_cast<int>(shown.size()));
+  const int used = static_cast<int>(end());
+  if (used > 0 && used >= start - 1) start = used + 2;
+  return at(start, shown);
 }
 
 std::string fitRight(std::string_view text, int width) {

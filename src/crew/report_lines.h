@@ -5,8 +5,9 @@
 // (that would print 100:00 hours in a five-character column as "00:00"):
 // it is written whole with "%" in front, as the flight reports mark theirs,
 // into the blanks before its column where there are enough, else further
-// right on the line. A text never overwrites what the line already holds:
-// when the line has reached a column, the text follows after one blank.
+// right on the line. A text never overwrites what the line already holds,
+// and a number never touches it: when the line has reached a column, what
+// goes there follows after one blank.
 #pragma once
 
 #include <cstdint>

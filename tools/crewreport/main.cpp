@@ -43,39 +43,6 @@ int usage(const std::string& problem = "") {
   return 1;
 }
 
-// A question of the common services (a file to retry, a printer to ready)
-// that a batch run cannot answer.
-struct Unanswered : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The screen the services write on, with no one to answer: progress rows are
-// dropped, a question ends the run with the text it showed.
-class BatchPromptIo : public PromptIo {
- public:
-  TextScreen& screen() override { return screen_; }
-  int getKey() override { throw Unanswered(question()); }
-  int pollKey() override { return 0; }
-  int waitAnyKey() override { throw Unanswered(question()); }
-  void present() override {}
-  void errorBeep() override {}
-  uint8_t colour(int) override { return 0x07; }
-  bool monochrome() override { return true; }
-
- private:
-  std::string question() const {
-    std::string text;
-    for (int row : {24, 25}) {
-      std::string line;
-      for (int c = 1; c <= kScreenCols; ++c) line += static_cast<char>(screen_.at(row, c).ch);
-      size_t last = line.find_last_not_of(' ');
-      if (last != std::string::npos) text += (text.empty() ? "" : " / ") + line.substr(0, last + 1);
-    }
-    return text.empty() ? "a question no one can answer in a batch run" : text;
-  }
-  TextScreen screen_;
-};
-
 std::vector<std::string> splitList(const std::string& list) {
   std::vector<std::string> items;
   std::stringstream in(list);
@@ -261,7 +228,7 @@ int main(int argc, char** argv) {
     return tavo::crew::run(argc, argv);
   } catch (const tavo::FileError& e) {
     std::cerr << "crewreport: " << tavo::crew::fileProblem(e) << "\n";
-  } catch (const tavo::crew::Unanswered& e) {
+  } catch (const tavo::crew::BatchPromptIo::Unanswered& e) {
     std::cerr << "crewreport: stopped at: " << e.what() << "\n";
   } catch (const tavo::ProgramEnd& e) {
     std::cerr << "crewreport: " << e.farewell;
