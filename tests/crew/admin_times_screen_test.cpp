@@ -21,7 +21,7 @@ size_t cellAt(int month, int day, int year) {
   return static_cast<size_t>(5 * (static_cast<int>(DAT2JUL(month, day, year)) - 2559) + 5 - 1);
 }
 
-class AdminTimesTest : public testing::Test {
+class AdminTimesScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     writeCrew({crewRecord("RTB", "BAKER, ROBERT T."), crewRecord("JDS", "SANDERS, JOHN D.")});
@@ -43,7 +43,7 @@ class AdminTimesTest : public testing::Test {
   CrewScreenRun r;
 };
 
-TEST_F(AdminTimesTest, ACrewmemberWithoutAFileGetsOneWithItsHeaderOnly) {
+TEST_F(AdminTimesScreenTest, ACrewmemberWithoutAFileGetsOneWithItsHeaderOnly) {
   enter();
   EXPECT_EQ(leaveAndRun(), 0);
   // January 1990 (the clock's month): BAKER highlighted, "NEW FILE".
@@ -57,7 +57,7 @@ TEST_F(AdminTimesTest, ACrewmemberWithoutAFileGetsOneWithItsHeaderOnly) {
   EXPECT_EQ(r.seen(1, 25, 1, 67), "↑↓ Move Highlight to crewmember and press ENTER.  F3=Date  F10=Quit");
 }
 
-TEST_F(AdminTimesTest, March1988StartsOnSundayTheTwentyEighthOfFebruary) {
+TEST_F(AdminTimesScreenTest, March1988StartsOnSundayTheTwentyEighthOfFebruary) {
   enter().keys({fkey(3)}).type("03/88").keys({kEnter});
   EXPECT_EQ(leaveAndRun(), 0);
   // As the first F10 was read: the grid of March 1988.
@@ -72,7 +72,7 @@ TEST_F(AdminTimesTest, March1988StartsOnSundayTheTwentyEighthOfFebruary) {
   EXPECT_EQ(r.seen(n, 21, 7, 9), "APR");  // the sixth week starts on 3 April
 }
 
-TEST_F(AdminTimesTest, HoursOfTwoMonthsAcrossTheYearEndAreStoredOnTheirDays) {
+TEST_F(AdminTimesScreenTest, HoursOfTwoMonthsAcrossTheYearEndAreStoredOnTheirDays) {
   // December 1989 (its grid from Sunday 26 November): Friday the 1st (cell
   // 6), then in the last row Sunday 31 December and Monday 1 January (cells
   // 36 and 37); F1. Then January 1990, whose first row starts on 31
@@ -104,7 +104,7 @@ TEST_F(AdminTimesTest, HoursOfTwoMonthsAcrossTheYearEndAreStoredOnTheirDays) {
   EXPECT_TRUE(shown);
 }
 
-TEST_F(AdminTimesTest, BlocksBelowTheEndAreWrittenInPlaceAndBeyondItGrowTheFile) {
+TEST_F(AdminTimesScreenTest, BlocksBelowTheEndAreWrittenInPlaceAndBeyondItGrowTheFile) {
   // A file of 4000 bytes (blanks after the header): January 1988 lies
   // inside it, December 1990 beyond it.
   const std::string before = " 2559" + std::string(3995, ' ');
@@ -131,7 +131,7 @@ TEST_F(AdminTimesTest, BlocksBelowTheEndAreWrittenInPlaceAndBeyondItGrowTheFile)
   EXPECT_EQ(adm.substr(dec90 + 5), std::string(adm.size() - dec90 - 5, ' '));
 }
 
-TEST_F(AdminTimesTest, January1987KeepsItsHeaderAndHasNoDaysBeforeIt) {
+TEST_F(AdminTimesScreenTest, January1987KeepsItsHeaderAndHasNoDaysBeforeIt) {
   // A new file. January 1987's grid starts on Sunday 28 December 1986:
   // cells 1-4 are no fields, the form starts on Thursday 1 January (cell 5),
   // which shows blank, not the header's last digit.
@@ -157,7 +157,7 @@ TEST_F(AdminTimesTest, January1987KeepsItsHeaderAndHasNoDaysBeforeIt) {
   EXPECT_EQ(cell(r.console.seen.size() - 3, 5), " 2:00");
 }
 
-TEST_F(AdminTimesTest, BrowseAndQuitInTheTimesFormWriteNothing) {
+TEST_F(AdminTimesScreenTest, BrowseAndQuitInTheTimesFormWriteNothing) {
   writeBytes("RTB.adm", " 2559");
   enter().keys({kEnter}).type("5:00").keys({fkey(9)});                 // F9: back to the list
   r.keys({kEnter}).type("6:00").keys({fkey(10), fkey(10), fkey(10)});  // F10 leaves the screen
@@ -165,7 +165,7 @@ TEST_F(AdminTimesTest, BrowseAndQuitInTheTimesFormWriteNothing) {
   EXPECT_EQ(fileBytes("RTB.adm"), " 2559");
 }
 
-TEST_F(AdminTimesTest, DamagedFilesAreShownAsSuchAndNeverWritten) {
+TEST_F(AdminTimesScreenTest, DamagedFilesAreShownAsSuchAndNeverWritten) {
   // BAKER's file is shorter than its header; SANDERS's has garbage cells
   // in the January 1990 grid (from Sunday 31 December 1989).
   writeBytes("RTB.adm", "25");
@@ -184,7 +184,7 @@ TEST_F(AdminTimesTest, DamagedFilesAreShownAsSuchAndNeverWritten) {
   EXPECT_EQ(fileBytes("JDS.adm"), jds);
 }
 
-TEST_F(AdminTimesTest, NoCrewmembersOrAClockBefore1987EndTheScreenAtOnce) {
+TEST_F(AdminTimesScreenTest, NoCrewmembersOrAClockBefore1987EndTheScreenAtOnce) {
   {
     CrewScreenRun run;
     run.clock.set({1986, 12, 31}, 0);

@@ -6,7 +6,7 @@
 namespace tavo::e2e {
 namespace {
 
-using AdminTimesTest = CrewTest;
+using CrewAdminTest = CrewTest;
 
 // The 0-based file position of a day's cell (base day 2559, 1 January 1987).
 size_t cellAt(int month, int day, int year) {
@@ -19,7 +19,7 @@ size_t cellAt(int month, int day, int year) {
   return static_cast<size_t>(5 * days + 5 - 1);
 }
 
-TEST_F(AdminTimesTest, HoursOfTwoMonthsAcrossAYearEndStayAfterARestart) {
+TEST_F(CrewAdminTest, HoursOfTwoMonthsAcrossAYearEndStayAfterARestart) {
   start();
   s_.sendKey("F2");  // "Crew Admin Times"
   ASSERT_TRUE(s_.waitFor("Move Highlight to crewmember and press ENTER.")) << s_.text();
