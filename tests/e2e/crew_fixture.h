@@ -97,8 +97,11 @@ class CrewTest : public testing::Test {
   // nothing but its prompt, with the modes of a fresh pane.
   void expectTerminalGivenBack() {
     ASSERT_TRUE(s_.waitShell()) << s_.text();
-    for (const std::string& line : s_.lines())
-      if (line.find_first_not_of(' ') != std::string::npos) EXPECT_EQ(line, kShellPrompt) << s_.text();
+    for (const std::string& line : s_.lines()) {
+      if (line.find_first_not_of(' ') != std::string::npos) {
+        EXPECT_EQ(line, kShellPrompt) << s_.text();
+      }
+    }
     EXPECT_EQ(s_.styledText().find('\x1B'), std::string::npos) << s_.styledText();
     EXPECT_EQ(s_.terminalModes(), freshTerminalModes());
   }
