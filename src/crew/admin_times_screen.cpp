@@ -185,7 +185,7 @@ class AdminTimes {
     if (program_.formNumber != kGridScreen) return;
     std::vector<uint8_t> rec = readRecord(ctx_, crew_, std::max<int32_t>(1, r));
     if (emptyRecordByte(rec[0])) return;
-    const crew::RecordReader reader(rec);
+    const RecordReader reader(rec);
     const std::string id = reader.text(crew::crew_field::id);
     if (isBlank(id)) return;
     WRITEAT(ctx_, 11, 50, colourEntry(ctx_, kHighlight), reader.text(crew::crew_field::name));
@@ -220,7 +220,7 @@ class AdminTimes {
   // user leaves the screen (F10).
   bool editTimes(int32_t current) {
     std::vector<uint8_t> rec = readRecord(ctx_, crew_, current);
-    const crew::RecordReader reader(rec);
+    const RecordReader reader(rec);
     WRITEAT(ctx_, 11, 50, colourEntry(ctx_, kHighlight), reader.text(crew::crew_field::name));
     openAndRead(reader.text(crew::crew_field::id), true);
     if (!adm_.problem.empty() || !adm_.opened) {

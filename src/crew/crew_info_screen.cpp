@@ -84,7 +84,7 @@ constexpr std::array<FormField, 4> kMemberRowForm = {{
 
 // Each entry field is exactly as wide as the record field it edits.
 template <size_t N>
-constexpr bool fieldsFit(const std::array<FormField, N>& form, const crew::RecordField (&fields)[N]) {
+constexpr bool fieldsFit(const std::array<FormField, N>& form, const RecordField (&fields)[N]) {
   for (size_t i = 0; i < N; ++i)
     if (form[i].length != fields[i].width) return false;
   return true;
@@ -96,7 +96,7 @@ std::span<const FormField> formOf(int screen) {
   if (screen == kPersonal) return kPersonalForm;
   return kOpsForm;
 }
-std::span<const crew::RecordField> fieldsOf(int screen) {
+std::span<const RecordField> fieldsOf(int screen) {
   if (screen == kPersonal) return crew::kPersonalFields;
   return crew::kOpsFields;
 }
@@ -236,7 +236,7 @@ class CrewInfo {
   void SHOWCREW(int32_t r) {
     if (program_.formNumber < kOps || program_.formNumber > kMemberTimes) return;
     const std::vector<uint8_t> rec = recordAt(r);
-    const crew::RecordReader reader(rec);
+    const RecordReader reader(rec);
     const std::string id = reader.text(crew::crew_field::id), name = reader.text(crew::crew_field::name);
     if (screen_ == kMemberTimes) {
       showIdAndName(id, name);
@@ -286,8 +286,8 @@ class CrewInfo {
     FieldTable& ft = ctx_.fields;
     ft.count = 0;
     const std::span<const FormField> form = formOf(screen);
-    const std::span<const crew::RecordField> fields = fieldsOf(screen);
-    const crew::RecordReader reader(rec);
+    const std::span<const RecordField> fields = fieldsOf(screen);
+    const RecordReader reader(rec);
     for (size_t i = 0; i < form.size(); ++i) {
       const int n = static_cast<int>(i) + 1;
       const FormField& f = form[i];
@@ -300,8 +300,8 @@ class CrewInfo {
   // date is never written.
   void storeForm(int screen, std::vector<uint8_t>& rec) {
     const FieldTable& ft = ctx_.fields;
-    const std::span<const crew::RecordField> fields = fieldsOf(screen);
-    crew::RecordWriter writer(rec);
+    const std::span<const RecordField> fields = fieldsOf(screen);
+    RecordWriter writer(rec);
     for (size_t i = 0; i < fields.size(); ++i) {
       const int n = static_cast<int>(i) + 1;
       if (screen == kOps && n == kCurrentTotalsField) continue;
@@ -315,8 +315,8 @@ class CrewInfo {
   bool EDITCREW(bool add, int32_t& current) {
     std::vector<uint8_t> rec(static_cast<size_t>(crew::kCrewRecordLength), ' ');
     if (!add) rec = recordAt(current);
-    crew::RecordWriter(rec).byte(crew::crew_field::revised, 0xFF);
-    keptKey_ = crew::RecordReader(rec).text(crew::crew_field::id);
+    RecordWriter(rec).byte(crew::crew_field::revised, 0xFF);
+    keptKey_ = RecordReader(rec).text(crew::crew_field::id);
     const std::string oldKey = keptKey_;
     if (!add && !idProblem(oldKey).empty()) {
       // A record whose ID would name a file outside the data folder.
@@ -373,7 +373,7 @@ class CrewInfo {
     loadForm(screen, rec);
     program_.formNumber = screen;
     if (screen == kPersonal) {
-      const crew::RecordReader reader(rec);
+      const RecordReader reader(rec);
       showIdAndName(reader.text(crew::crew_field::id), reader.text(crew::crew_field::name));
       ft.instruction = padTo("F1=Continue     F3=Previous Screen     F10=Cancel/Quit", kScreenCols);
       ft.control = "0X0XXXXXX02";
@@ -464,7 +464,7 @@ class CrewInfo {
   // The Member Times screen of EDITCREW: the working copy's rows edited one
   // at a time. Answers 1 (save), 3 (back to the Personal screen) or 10.
   int editTimes(const std::vector<uint8_t>& rec) {
-    const crew::RecordReader reader(rec);
+    const RecordReader reader(rec);
     showIdAndName(reader.text(crew::crew_field::id), reader.text(crew::crew_field::name));
     first_ = 1;
     editRow_ = kFirstListRow;
@@ -601,7 +601,7 @@ class CrewInfo {
   // write lock (another workstation may have added it meanwhile), then the
   // member-times file and the record. Answers false when nothing was saved.
   bool save(bool add, const std::string& oldKey, std::vector<uint8_t>& rec, int32_t& current) {
-    const std::string id = crew::RecordReader(rec).text(crew::crew_field::id);
+    const std::string id = RecordReader(rec).text(crew::crew_field::id);
     bool taken = false;
     std::string error;
     {

@@ -41,9 +41,9 @@ inline void writeBytes(const std::string& name, const std::string& bytes) {
 
 // A 600-byte crewmember record with the given fields, blanks elsewhere.
 inline std::string crewRecord(const std::string& id, const std::string& name,
-                              const std::vector<std::pair<crew::RecordField, std::string>>& more = {}) {
+                              const std::vector<std::pair<RecordField, std::string>>& more = {}) {
   std::string rec(crew::kCrewRecordLength, ' ');
-  crew::RecordWriter out(std::span(reinterpret_cast<uint8_t*>(rec.data()), rec.size()));
+  RecordWriter out(std::span(reinterpret_cast<uint8_t*>(rec.data()), rec.size()));
   out.text(crew::crew_field::id, id);
   out.text(crew::crew_field::name, name);
   for (const auto& [field, text] : more) out.text(field, text);
@@ -74,7 +74,7 @@ inline std::vector<std::string> crewRecords() {
 }
 
 // The field of a record as stored.
-inline std::string field(const std::string& rec, const crew::RecordField& f) {
+inline std::string field(const std::string& rec, const RecordField& f) {
   return rec.substr(static_cast<size_t>(f.offset - 1), static_cast<size_t>(f.width));
 }
 

@@ -411,7 +411,7 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
       for (const Json& sh : log["logsheets"]) {
         std::string at = where + ".logsheets[" + std::to_string(k++) + "]";
         std::string header(kLogRecordLength, ' ');
-        crew::RecordWriter out = writerOf(header);
+        RecordWriter out = writerOf(header);
         Date d = sheetDate(sh, today, at);
         char digits[16], shown[16];
         std::snprintf(digits, sizeof digits, "%02d%02d%02d", d.year, d.month, d.day);
@@ -451,7 +451,7 @@ bool logFiles(const std::string& json, std::vector<std::pair<std::string, std::s
             return g.contains(key) ? text(g[key], lat + "." + key) : std::string();
           };
           std::string leg(kLogRecordLength, ' ');
-          crew::RecordWriter legOut = writerOf(leg);
+          RecordWriter legOut = writerOf(leg);
           putText(leg, log_leg::departure, str("from"), lat + ".from");
           putText(leg, log_leg::arrival, str("to"), lat + ".to");
           std::string credit = str("credit");
