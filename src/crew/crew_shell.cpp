@@ -68,8 +68,14 @@ void writeRow(Context& ctx, int row, uint8_t attr, std::string text) {
 // and the files of the run are opened again, so that the user can go on.
 void startInPlace(Context& ctx, CrewProgram& program, const std::string& path) {
   ctx.files.closeAll();
+  // The sibling takes over a cleared terminal, so that nothing of this
+  // program's screen is left on it when the sibling ends.
+  const TextScreen shown = ctx.screen;
+  CLEARSCREEN(ctx);
+  ctx.console.present(ctx.screen);
   ctx.console.suspend();
   execProgram(path);
+  ctx.screen = shown;
   ctx.console.resume();
   HELPINIT(ctx, "TAVO.HLP", kCrewHelpFileNumber);
   openCrewTables(ctx, program);
