@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
 #include "e2e/tmux_session.h"
 
@@ -33,30 +34,11 @@ inline std::string withoutTrailingBlanks(std::string s) {
 
 class CrewTest : public testing::Test {
  protected:
-  // The demo folder is built once for all tests of a suite.
-  static void SetUpTestSuite() {
-    demo_ = new fs::path(fs::temp_directory_path() / ("crew_e2e_demo_" + std::to_string(::getpid())));
-    fs::remove_all(*demo_);
-    const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
-                                " --subset 2>&1";
-    log_ = new std::string(runCommand(command, &status_));
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*demo_);
-    delete demo_;
-    delete log_;
-    demo_ = nullptr;
-    log_ = nullptr;
-  }
-
   void SetUp() override {
     if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     program_ = fs::path(TAVO_BINARY_DIR) / "tavocrew";
     if (!fs::exists(program_)) GTEST_SKIP() << "tavocrew is not built in " << TAVO_BINARY_DIR;
-    if (status_ != 0 || !fs::exists(*demo_ / "CREW.DAT"))
-      GTEST_SKIP() << "the demo data folder could not be built:\n" << *log_;
-    for (const fs::directory_entry& e : fs::directory_iterator(*demo_)) s_.copyFixture(e.path());
+    ASSERT_TRUE(copyDemoFolder(s_, {"CREW.DAT"}));
   }
 
   // Starts tavocrew on the copy of the demo folder and waits for its menu
@@ -106,15 +88,8 @@ class CrewTest : public testing::Test {
     EXPECT_EQ(s_.terminalModes(), freshTerminalModes());
   }
 
-  static fs::path* demo_;
-  static std::string* log_;
-  static int status_;
   fs::path program_;
   TmuxSession s_;
 };
-
-inline fs::path* CrewTest::demo_ = nullptr;
-inline std::string* CrewTest::log_ = nullptr;
-inline int CrewTest::status_ = -1;
 
 }  // namespace tavo::e2e

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
 
 namespace tavo::e2e {
@@ -23,27 +24,10 @@ constexpr const char* kInvalid = "Invalid coordinate entry...Press a key and ent
 
 class CoordinatesTest : public FlapTest {
  protected:
-  // The demo folder is built once for all tests of the suite.
-  static void SetUpTestSuite() {
-    demo_ = new fs::path(fs::temp_directory_path() / ("flap_coordinates_demo_" + std::to_string(::getpid())));
-    fs::remove_all(*demo_);
-    const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
-                                " --subset 2>&1";
-    *log_ = runCommand(command, status_);
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*demo_);
-    delete demo_;
-    demo_ = nullptr;
-  }
-
   void SetUp() override {
     FlapTest::SetUp();
     if (IsSkipped()) return;
-    if (*status_ != 0 || !fs::exists(*demo_ / "AIRPORTS.DAT") || !fs::exists(*demo_ / "TAVO.HLP"))
-      GTEST_SKIP() << "the demo data folder could not be built:\n" << *log_;
-    for (const fs::directory_entry& e : fs::directory_iterator(*demo_)) s_.copyFixture(e.path());
+    ASSERT_TRUE(copyDemoFolder(s_, {"AIRPORTS.DAT", "TAVO.HLP"}));
     ASSERT_TRUE(s_.start(program_, {})) << s_.error();
     waitMenuBar();
   }
@@ -75,17 +59,10 @@ class CoordinatesTest : public FlapTest {
     EXPECT_EQ(s_.waitExit(), std::optional<int>(0)) << s_.text();
   }
 
-  static fs::path* demo_;
-  static std::string* log_;
-  static int* status_;
 };
 
-fs::path* CoordinatesTest::demo_ = nullptr;
-std::string* CoordinatesTest::log_ = new std::string;
-int* CoordinatesTest::status_ = new int(-1);
-
 TEST_F(CoordinatesTest, GreatCircleListShowsWholeAndTheSameAirportIsNoDistance) {
-  std::ifstream in(*demo_ / "AIRPORTS.DAT", std::ios::binary);
+  std::ifstream in(demoFolder().path / "AIRPORTS.DAT", std::ios::binary);
   std::string first(80, ' ');
   ASSERT_TRUE(in.read(first.data(), 80));
   // Code, city, latitude, longitude, elevation, runway and time zone, a

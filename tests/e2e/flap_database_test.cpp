@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
 #include "platform/text.h"
 
@@ -26,27 +27,10 @@ std::vector<std::string> records(const fs::path& file, size_t length) {
 
 class DatabaseTest : public FlapTest {
  protected:
-  // The demo folder is built once for all tests of the suite.
-  static void SetUpTestSuite() {
-    demo_ = new fs::path(fs::temp_directory_path() / ("flap_database_demo_" + std::to_string(::getpid())));
-    fs::remove_all(*demo_);
-    const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
-                                " --subset 2>&1";
-    *log_ = runCommand(command, status_);
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*demo_);
-    delete demo_;
-    demo_ = nullptr;
-  }
-
   void SetUp() override {
     FlapTest::SetUp();
     if (IsSkipped()) return;
-    if (*status_ != 0 || !fs::exists(*demo_ / "AIRPORTS.DAT") || !fs::exists(*demo_ / "AIRCRAFT.DAT"))
-      GTEST_SKIP() << "the demo data folder could not be built:\n" << *log_;
-    for (const fs::directory_entry& e : fs::directory_iterator(*demo_)) s_.copyFixture(e.path());
+    ASSERT_TRUE(copyDemoFolder(s_, {"AIRPORTS.DAT", "AIRCRAFT.DAT"}));
     ASSERT_TRUE(s_.start(program_, {})) << s_.error();
     waitMenuBar();
   }
@@ -62,17 +46,10 @@ class DatabaseTest : public FlapTest {
     EXPECT_EQ(s_.waitExit(), std::optional<int>(0)) << s_.text();
   }
 
-  static fs::path* demo_;
-  static std::string* log_;
-  static int* status_;
 };
 
-fs::path* DatabaseTest::demo_ = nullptr;
-std::string* DatabaseTest::log_ = new std::string;
-int* DatabaseTest::status_ = new int(-1);
-
 TEST_F(DatabaseTest, AircraftDatabaseListsTheDemoFleetBesideItsRecordForm) {
-  const std::vector<std::string> fleet = records(*demo_ / "AIRCRAFT.DAT", 200);
+  const std::vector<std::string> fleet = records(demoFolder().path / "AIRCRAFT.DAT", 200);
   ASSERT_EQ(fleet.size(), 6u);
   s_.sendKeys({"F2", "Enter"});
   ASSERT_TRUE(s_.waitFor("Reg No   Aircraft Type   Code")) << s_.text();
@@ -100,7 +77,7 @@ TEST_F(DatabaseTest, AircraftDatabaseListsTheDemoFleetBesideItsRecordForm) {
 }
 
 TEST_F(DatabaseTest, AirportDatabaseFindsAirportsByTheirCityNames) {
-  const std::vector<std::string> airports = records(*demo_ / "AIRPORTS.DAT", 80);
+  const std::vector<std::string> airports = records(demoFolder().path / "AIRPORTS.DAT", 80);
   s_.sendKeys({"F2", "Down", "Enter"});
   ASSERT_TRUE(s_.waitFor("Code  Airport Name")) << s_.text();
   ASSERT_TRUE(s_.waitFor("TO LOCATE AIRPORT CODE, ENTER CITY NAME:")) << s_.text();

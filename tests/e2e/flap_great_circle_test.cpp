@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
 #include "platform/text.h"
 
@@ -44,27 +45,15 @@ class GreatCircleTest : public FlapTest {
   void SetUp() override {
     FlapTest::SetUp();
     if (IsSkipped()) return;
-    demo_ = fs::temp_directory_path() / ("flap_great_circle_demo_" + std::to_string(::getpid()));
-    fs::remove_all(demo_);
-    int status = -1;
-    const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_.string()) +
-                                " --subset 2>&1";
-    const std::string log = runCommand(command, &status);
-    if (status != 0 || !fs::exists(demo_ / "AIRPORTS.DAT") || !fs::exists(demo_ / "TAVO.HLP"))
-      GTEST_SKIP() << "the demo data folder could not be built:\n" << log;
-    for (const fs::directory_entry& e : fs::directory_iterator(demo_)) s_.copyFixture(e.path());
+    ASSERT_TRUE(copyDemoFolder(s_, {"AIRPORTS.DAT", "TAVO.HLP"}));
     ASSERT_TRUE(s_.start(program_, {})) << s_.error();
     waitMenuBar();
   }
-  void TearDown() override { fs::remove_all(demo_); }
-
-  fs::path demo_;
 };
 
 TEST_F(GreatCircleTest, TeterboroToHeathrowInThreeUnits) {
-  const std::string teb = airportRecord(demo_ / "AIRPORTS.DAT", "KTEB");
-  const std::string lhr = airportRecord(demo_ / "AIRPORTS.DAT", "EGLL");
+  const std::string teb = airportRecord(demoFolder().path / "AIRPORTS.DAT", "KTEB");
+  const std::string lhr = airportRecord(demoFolder().path / "AIRPORTS.DAT", "EGLL");
   ASSERT_FALSE(teb.empty() || lhr.empty()) << "KTEB or EGLL is not in the demo airport file";
 
   s_.sendKeys({"F1", "F5"});

@@ -21,6 +21,7 @@
 #include "common/config.h"
 #include "common/dates.h"
 #include "common/numbers.h"
+#include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
 #include "engine/coordinates.h"
 #include "engine/results_file.h"
@@ -78,26 +79,10 @@ Airport airportOf(const fs::path& file, const std::string& code) {
 
 class TripTest : public FlapTest {
  protected:
-  static void SetUpTestSuite() {
-    demo_ = new fs::path(fs::temp_directory_path() / ("flap_trip_demo_" + std::to_string(::getpid())));
-    fs::remove_all(*demo_);
-    const std::string command = shellQuote(std::string(TAVO_SOURCE_DIR) + "/scripts/demo-data") + " " +
-                                shellQuote(TAVO_BINARY_DIR) + " " + shellQuote(demo_->string()) +
-                                " --subset 2>&1";
-    *log_ = runCommand(command, status_);
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*demo_);
-    delete demo_;
-    demo_ = nullptr;
-  }
-
   void SetUp() override {
     FlapTest::SetUp();
     if (IsSkipped()) return;
-    if (*status_ != 0 || !fs::exists(*demo_ / "AIRPORTS.DAT") || !fs::exists(*demo_ / "TRIP.DMO"))
-      GTEST_SKIP() << "the demo data folder could not be built:\n" << *log_;
-    for (const fs::directory_entry& e : fs::directory_iterator(*demo_)) s_.copyFixture(e.path());
+    ASSERT_TRUE(copyDemoFolder(s_, {"AIRPORTS.DAT", "TRIP.DMO"}));
     s_.writeFile("DEVICES.SYS", "LPT1=file:PRINTOUT.PRN\n");
     work_ = s_.dataDir().parent_path() / "flapcalc";
     fs::create_directories(work_);
@@ -236,15 +221,8 @@ class TripTest : public FlapTest {
     expectTerminalGivenBack();
   }
 
-  static fs::path* demo_;
-  static std::string* log_;
-  static int* status_;
   fs::path work_;
 };
-
-fs::path* TripTest::demo_ = nullptr;
-std::string* TripTest::log_ = new std::string;
-int* TripTest::status_ = new int(-1);
 
 TEST_F(TripTest, TripProfilesFromTeterboroOverPeachtreeToHeathrow) {
   startProgram();
