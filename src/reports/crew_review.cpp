@@ -66,7 +66,9 @@ class CrewDisplay {
       legend += arrow;
       legend += ' ';
     }
-    legend += " (use F1/F10 to return to menu)";
+    // The blank after the last arrow stands before the parenthesis, so that
+    // the legend ends with the screen's last column.
+    legend += "(use F1/F10 to return to menu)";
     WRITEAT(ctx_, 25, 1, colourEntry(ctx_, 1), legend);
   }
 

@@ -104,10 +104,9 @@ TEST_F(CrewReviewTest, WideReportScrollsSidewaysUntilItsLastColumnShows) {
   EXPECT_EQ(cols(first, 3, 3, 8), "SECOND");
   EXPECT_EQ(cols(first, 23, 3, 27), "----- end of report -----");
   EXPECT_EQ(first.at(23, 3).attr, 0x04);
-  EXPECT_EQ(
-      row(first, 25),
-      pad("EDITING KEYS:  Home  PgUp  PgDn  End  Tab \x18 \x19 \x1b \x1a  (use F1/F10 to return to menu)",
-          80));
+  EXPECT_EQ(row(first, 25),
+            "EDITING KEYS:  Home  PgUp  PgDn  End  Tab \x18 \x19 \x1b \x1a (use F1/F10 to return to menu)");
+  EXPECT_EQ(first.at(25, 1).attr, colourEntry(ctx, 1));
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     const TextScreen& s = console.seen[3 + i];
