@@ -217,6 +217,23 @@ TEST_F(CrewReviewTest, EscStopsThePrintoutAndTheClosingCodesStillGo) {
   EXPECT_EQ(readFile("PRINTOUT.PRN"), "\x12LINE 1\r\n\f\x12\r\n");
 }
 
+TEST_F(CrewReviewTest, FailingPrinterIsReportedAndGivenUp) {
+  writeWorkFile("TEMP.CRP", numberedLines(5, "LINE "));
+  // A file destination that cannot be written fails at the first line.
+  std::filesystem::create_directory("PRINTOUT.PRN");
+  printToFile("PRINTOUT.PRN");
+  keys({'3', kEnter, 'Y', ' ', kEsc});  // a key retries, Esc gives up
+  nextStage();
+  keys({'0', kEnter});
+  review(80);
+  int notices = 0;
+  for (const TextScreen& s : console.seen)
+    if (cols(s, 11, 27, 40) == "Check Printer!" && cols(s, 12, 27, 51) == "Press any key when ready.")
+      ++notices;
+  EXPECT_EQ(notices, 2);
+  EXPECT_TRUE(std::filesystem::is_directory("PRINTOUT.PRN"));
+}
+
 TEST_F(CrewReviewTest, WrittenFileHoldsEveryBufferLineAsItIs) {
   writeWorkFile("TEMP.CRP", {"ONE", "\f", "", "TWO"});
   keys({'4', kEnter});
