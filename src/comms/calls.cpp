@@ -381,7 +381,7 @@ int CALLUSER(Context& ctx, CallStation& station) {
   BusyStation busy(station);
   int result = -1;
   guarded(ctx, station, [&] {
-    // 1-2. The free workstations but this one, up to the end of the list or
+    // The free workstations but this one, up to the end of the list or
     // as many as the list window holds.
     const int own = ownNumber(ctx);
     ListTable& lists = station.lists;
@@ -392,18 +392,18 @@ int CALLUSER(Context& ctx, CallStation& station) {
       numbers.push_back(n);
       lists.at(kListNumber, static_cast<int>(numbers.size())) = readUserName(ctx.files, n);
     }
-    // 3. Nobody to call.
+    // Nobody to call.
     if (numbers.empty()) {
       messageAndKey(ctx, "No USERS Available to call....Press Any Key to Continue");
       return;
     }
-    // 4. The list.
+    // The list.
     lists.control[kListNumber] = "356789><TLTR";
     std::string help = "F1/10=Quit" + std::string(5, ' ') + "F2/Return=Select User to Call";
     int key = 0, chosen = 0;
     MEMWIND(ctx, lists, kListTop, kListLeft, kListHeight, kListWidth, static_cast<int>(numbers.size()),
             " USER ", help, key, chosen, 0, kListNumber, 1);
-    // 5-6. Enter or F2 on an entry places the call; Esc, F1 and F10 none.
+    // Enter or F2 on an entry places the call; Esc, F1 and F10 none.
     if (chosen < 1 || (key != key::kEnter && key != key::kF2)) return;
     result = phone(ctx, numbers[static_cast<size_t>(chosen - 1)]);
   });
@@ -445,7 +445,7 @@ void CALLTALK(Context& ctx, CallStation& station) {
   const int p = partnerOf(readCallState(ctx.files, own), own);
   if (p < 1) return;
 
-  // 2. The conversation screen: the partner above, this workstation below.
+  // The conversation screen: the partner above, this workstation below.
   CursorKept cursor(ctx);
   CURSORON(ctx);
   TalkBox upper(ctx, 1, 12, trimBlanks(readUserName(ctx.files, p)));
@@ -453,13 +453,13 @@ void CALLTALK(Context& ctx, CallStation& station) {
   // A line left over from an earlier conversation is not this one's.
   writeTalkLine(ctx.files, own, "");
 
-  // 3. Typing starts at column 2 of row 23.
+  // Typing starts at column 2 of row 23.
   OwnLine line;
   ctx.screen.cursorRow = 23;
   ctx.screen.cursorCol = 2;
   bottomMessage(ctx, "Press F1 to HANG UP");
 
-  // 4. Keys typed wait here while a completed line waits for the partner.
+  // Keys typed wait here while a completed line waits for the partner.
   std::deque<char> typed;
   bool hungUp = false;
   for (;;) {
@@ -480,14 +480,14 @@ void CALLTALK(Context& ctx, CallStation& station) {
     if (key == 0) ctx.console.waitForInput(kPollMs);
   }
 
-  // 5-6. Hung up here, or by the partner.
+  // Hung up here, or by the partner.
   if (!hungUp) {
     ERRORBEEP(ctx);
     bottomMessage(ctx, "USER HUNG UP, PRESS ANY KEY TO CONTINUE");
     KBWAIT(ctx);
   }
   writeCallState(ctx.files, own, kFree);
-  // 7. The boxes go (lower, then upper) and the cursor comes back.
+  // The boxes go (lower, then upper) and the cursor comes back.
 }
 
 void TALKLINE(Context& ctx, int side, std::string_view text) {
