@@ -86,9 +86,11 @@ std::string readTalkLine(FileTable& files, int number, int file = kFileNumber); 
 int16_t readCallState(FileTable& files, int number, int file = kFileNumber);
 
 // Field writes: only the field's bytes are written. False (nothing written)
-// when number is not a workstation number. Disk errors throw FileError.
-[[nodiscard]] bool writeTalkLine(FileTable& files, int number, std::string_view line, int file = kFileNumber);
-[[nodiscard]] bool writeCallState(FileTable& files, int number, int16_t state, int file = kFileNumber);
+// when number is not a workstation number; the call routines pass numbers
+// they have taken from the file, so they need not look. Disk errors throw
+// FileError.
+bool writeTalkLine(FileTable& files, int number, std::string_view line, int file = kFileNumber);
+bool writeCallState(FileTable& files, int number, int16_t state, int file = kFileNumber);
 
 }  // namespace tavouser
 }  // namespace tavo

@@ -1,5 +1,6 @@
 #include "crew/crew_screens.h"
 
+#include "comms/calls.h"
 #include "common/signon.h"
 #include "crew/admin_times_screen.h"
 #include "crew/crew_info_screen.h"
@@ -19,6 +20,7 @@ void installCrewScreens(CrewProgram& program) {
     ContextPromptIo io(ctx);
     SIGNON(ctx.config, io);
   };
+  installWorkstationCalls(routines);
 }
 
 }  // namespace tavo

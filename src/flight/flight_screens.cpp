@@ -1,5 +1,6 @@
 #include "flight/flight_screens.h"
 
+#include "comms/calls.h"
 #include "common/signon.h"
 #include "toolkit/context.h"
 #include "toolkit/startup.h"
@@ -29,6 +30,8 @@ void installFlightScreens(FlightProgram& program) {
     ContextPromptIo io(ctx);
     SIGNON(ctx.config, io);
   };
+  // Workstation calls: registered at start, signed off when leaving.
+  installWorkstationCalls(routines);
 }
 
 }  // namespace tavo

@@ -273,8 +273,9 @@ int GETKEY(Context& ctx, std::string& keyText) {
     keyText.clear();
     k.shownDate.clear();
     k.shownTime.clear();
-    float callMark = now(ctx), periodicMark = callMark;
+    float periodicMark = now(ctx);
     const bool calls = callsActive(ctx);
+    if (calls && k.lastCallCheck < 0) k.lastCallCheck = periodicMark;
 
     KeyWord w = 0;
     for (;;) {
@@ -282,10 +283,10 @@ int GETKEY(Context& ctx, std::string& keyText) {
       w = KBHIT(ctx);
       if (w != 0) break;
       const float t = now(ctx);
-      if (calls && secondsSince(callMark, t) > 3) {
+      if (calls && secondsSince(k.lastCallCheck, t) > 3) {
         if (k.callCheck) k.callCheck(ctx);
         if (k.callCheckRoutine) k.callCheckRoutine(ctx);
-        callMark = t;
+        k.lastCallCheck = t;
       }
       if (k.periodicInterval >= 1 && secondsSince(periodicMark, t) > static_cast<float>(k.periodicInterval)) {
         if (k.periodicRoutine) k.periodicRoutine(ctx);

@@ -68,6 +68,10 @@ struct KeyLayer {
   std::function<int(Context&)> callUser;     // Alt-T: place a call (-1 = none)
   std::function<void(Context&)> callTalk;    // Alt-T: the conversation
   std::function<void(Context&)> callAnswer;  // Alt-R
+  // When calls were last checked (seconds since midnight; -1 before the
+  // first check). It carries from one key wait to the next, so that a ringing
+  // also shows to a user who types without a 3-second pause.
+  float lastCallCheck = -1;
 
   // Runs a DOS command (interactive: the shell itself). Empty: the user's
   // shell with the console suspended. Answers true when the user already
