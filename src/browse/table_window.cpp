@@ -1,4 +1,4 @@
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 
 #include <algorithm>
 #include <memory>
@@ -262,46 +262,15 @@ bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
   writeRow(ctx, 25, "Searching for " + slot.def.keyHeading, 1);
   PLEASEWAIT(ctx);
   ctx.console.present(ctx.screen);
-  KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(ctx, slot, key) : KeyCheck::kUndecided;
+  ProgramTableAccess access(ctx);
+  KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(access, slot, key) : KeyCheck::kUndecided;
   if (c != KeyCheck::kUndecided) return c == KeyCheck::kFound;
-  return findKey(ctx, slot, key) != 0;
-}
-
-// Where a record belongs by its sort field in the table as it is now.
-int32_t sortPlace(Context& ctx, const TableSlot& slot, const std::vector<uint8_t>& record) {
-  const FieldPlace& sp = slot.place(slot.def.sortField);
-  return BINSRCH(ctx.files, slot.fileNumber, slot.def.recordLength, sp.offset, sp.width,
-                 slot.field(record, slot.def.sortField), tableCount(ctx, slot));
+  return findKey(ctx.files, slot, key) != 0;
 }
 
 bool isFileNameField(const TableSlot& slot, int h) {
   const std::vector<int>& f = slot.def.fileNameFields;
   return std::find(f.begin(), f.end(), h) != f.end();
-}
-
-int64_t recordOffset(const TableSlot& slot, int32_t r) {
-  return static_cast<int64_t>(r - 1) * slot.def.recordLength;
-}
-
-// The steps below run inside a save (TableLockScope): each keeps the region
-// it changes in the save's journal first.
-int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
-  const int32_t p = sortPlace(ctx, slot, record);
-  protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, p), -1);
-  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, p, 1, ctx.files.workBuffer());
-  saveStep(ctx, slot);
-  writeRecord(ctx, slot, p, record);
-  saveStep(ctx, slot);
-  if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kAdd, p);
-  return p;
-}
-
-void removeUnlocked(Context& ctx, TableSlot& slot, int32_t r) {
-  protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, r), -1);
-  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, r + 1, -1,
-          ctx.files.workBuffer());
-  saveStep(ctx, slot);
-  if (slot.hooks.afterDelete) slot.hooks.afterDelete(ctx, slot, r);
 }
 
 // Row 24 names the highlighted record that another workstation removed, until a key.
@@ -490,99 +459,7 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
   }
 }
 
-// Refuses, inside the save, what the table cannot take as it is now.
-SaveRefusal checkForSave(Context& ctx, const TableSlot& slot, const std::vector<uint8_t>& record,
-                         const std::string* oldKey) {
-  if (!fileNameFieldsPlain(slot, record)) return SaveRefusal::kNotFileName;
-  const std::string key = slot.field(record, slot.def.keyField);
-  if ((oldKey == nullptr || key != *oldKey) && findKey(ctx, slot, key) != 0) return SaveRefusal::kKeyExists;
-  return SaveRefusal::kNone;
-}
-
-int32_t refuse(SaveRefusal why, SaveRefusal* refused) {
-  if (refused) *refused = why;
-  return 0;
-}
-
 }  // namespace
-
-int32_t findKey(Context& ctx, const TableSlot& slot, const std::string& key) {
-  const FieldPlace& kp = slot.place(slot.def.keyField);
-  const size_t length = static_cast<size_t>(slot.def.recordLength);
-  if (length == 0 || kp.width <= 0) return 0;
-  const std::string k = padTo(key, static_cast<size_t>(kp.width));
-  // The records are read a block at a time; those past the end read as empty.
-  constexpr size_t kBlockRecords = 256;
-  std::vector<uint8_t> block(kBlockRecords * length);
-  for (int32_t first = 1;; first += static_cast<int32_t>(kBlockRecords)) {
-    const size_t got =
-        ctx.files.readAt(slot.fileNumber, recordOffset(slot, first), block.data(), block.size());
-    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), 0);
-    for (size_t i = 0; i < kBlockRecords; ++i) {
-      const uint8_t* rec = block.data() + i * length;
-      if (emptyRecordByte(rec[0])) return 0;
-      if (std::equal(k.begin(), k.end(), rec + kp.offset)) return first + static_cast<int32_t>(i);
-    }
-  }
-}
-
-int32_t findRecordByKey(Context& ctx, const TableSlot& slot, int32_t r, const std::string& key) {
-  if (r >= 1) {
-    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
-    if (!emptyRecordByte(rec[0]) &&
-        slot.field(rec, slot.def.keyField) == padTo(key, static_cast<size_t>(slot.keyWidth())))
-      return r;
-  }
-  return findKey(ctx, slot, key);
-}
-
-bool fileNameFieldsPlain(const TableSlot& slot, const std::vector<uint8_t>& record) {
-  for (int h : slot.def.fileNameFields) {
-    const std::string name = trimBlanks(slot.field(record, h));
-    if (!name.empty() && !isPlainFileName(name)) return false;
-  }
-  return true;
-}
-
-int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& oldKey,
-                     const std::vector<uint8_t>& record, SaveRefusal* refused) {
-  if (refused) *refused = SaveRefusal::kNone;
-  TableLockScope save(ctx, slot);
-  r = findRecordByKey(ctx, slot, r, oldKey);
-  if (r == 0) return refuse(SaveRefusal::kRecordGone, refused);  // another workstation removed it
-  if (SaveRefusal why = checkForSave(ctx, slot, record, &oldKey); why != SaveRefusal::kNone)
-    return refuse(why, refused);
-  if (slot.def.options.find('S') != std::string::npos || sortPlace(ctx, slot, record) == r) {
-    protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, r), slot.def.recordLength);
-    writeRecord(ctx, slot, r, record);
-    saveStep(ctx, slot);
-    if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
-    return r;
-  }
-  removeUnlocked(ctx, slot, r);
-  return insertUnlocked(ctx, slot, record);
-}
-
-int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record,
-                     SaveRefusal* refused) {
-  if (refused) *refused = SaveRefusal::kNone;
-  TableLockScope save(ctx, slot);
-  if (SaveRefusal why = checkForSave(ctx, slot, record, nullptr); why != SaveRefusal::kNone)
-    return refuse(why, refused);
-  return insertUnlocked(ctx, slot, record);
-}
-
-void removeRecord(Context& ctx, TableSlot& slot, int32_t r) {
-  TableLockScope save(ctx, slot);
-  removeUnlocked(ctx, slot, r);
-}
-
-int32_t removeRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& key) {
-  TableLockScope save(ctx, slot);
-  r = findRecordByKey(ctx, slot, r, key);
-  if (r != 0) removeUnlocked(ctx, slot, r);
-  return r;
-}
 
 void installFormLookups(Context& ctx, TableSlots& slots) {
   auto slotFor = [&slots](int digit) -> TableSlot* {
