@@ -9,6 +9,7 @@
 #include "common/file_table.h"
 #include "common/numbers.h"
 #include "platform/dos_path.h"
+#include "tables/table_file.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/video.h"
@@ -281,6 +282,13 @@ void sayRecordGone(Context& ctx, const TableSlot& slot, const std::string& key) 
   readKey(ctx);
 }
 
+// Row 24 says that the table cannot take another record, until a key.
+void sayTableFull(Context& ctx, const TableSlot& slot) {
+  errorBeep(ctx);
+  writeRow(ctx, 24, tableFullMessage(slot), 3);
+  readKey(ctx);
+}
+
 enum class EntryEnd { kDone, kQuit };
 
 // Asks the prompted fields into entries (steps of the editor's entry loop).
@@ -393,6 +401,11 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
   SavedCells row24(ctx.screen, 24, 1, 24, kScreenCols);
   const int fields = static_cast<int>(slot.places.size());
   std::vector<uint8_t> old;
+  if (!revise && tableFull(ctx.files, slot)) {
+    sayTableFull(ctx, slot);
+    row24.restore(ctx.screen);
+    return false;
+  }
   if (revise) {
     const int32_t r = key->empty() ? 0 : findRecordByKey(ctx, slot, current, *key);
     if (r == 0) {
@@ -445,6 +458,12 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
       row24.restore(ctx.screen);
       return false;
     }
+    if (why == SaveRefusal::kTableFull) {
+      // Another workstation filled the table since the add began.
+      sayTableFull(ctx, slot);
+      row24.restore(ctx.screen);
+      return false;
+    }
     if (why == SaveRefusal::kKeyExists) {
       // Another workstation stored the key since it was checked: the same
       // message, then the entry again.
@@ -460,6 +479,11 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
 }
 
 }  // namespace
+
+std::string tableFullMessage(const TableSlot& slot) {
+  return "The Table Is Full (" + std::to_string(maxIndexedRecords(slot.def)) +
+         " Records): Delete One Before Adding.  Press a key.";
+}
 
 void installFormLookups(Context& ctx, TableSlots& slots) {
   auto slotFor = [&slots](int digit) -> TableSlot* {

@@ -43,8 +43,10 @@ std::string TABLEWIN(Context& ctx, TableSlot& slot, int32_t& current);
 // key (the pick list's highlighted record, looked for at current first and
 // then by its key, since another workstation may have moved it); when it is
 // no longer in the table they say so on row 24 and change nothing. Without a
-// key they act on the record at current. Answers true when the table was
-// changed.
+// key they act on the record at current. An add to an indexed table that
+// holds as many records as its key list can (tableFull, tables/table_save.h)
+// says so on row 24 before anything is asked. Answers true when the table
+// was changed.
 bool tableEditAdd(Context& ctx, TableSlot& slot, int32_t& current);
 bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current);
 bool tableEditRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::string& key);
@@ -61,6 +63,10 @@ int32_t removeRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string
 void removeRecord(Context& ctx, TableSlot& slot, int32_t r);
 int32_t findRecordByKey(Context& ctx, const TableSlot& slot, int32_t r, const std::string& key);
 int32_t findKey(Context& ctx, const TableSlot& slot, const std::string& key);
+
+// The message that a full table refuses an add: it names the most records
+// the table can hold.
+std::string tableFullMessage(const TableSlot& slot);
 
 // Lets the type-7 fields of forms look codes up in the open tables: the first
 // decimal digit of the field's type code is the slot number. The field's text

@@ -186,6 +186,10 @@ class DatabaseScreen {
     FieldTable& ft = ctx_.fields;
     std::vector<uint8_t> rec(static_cast<size_t>(s.def.recordLength), ' ');
     std::string oldKey;
+    if (!revise && tableFull(ctx_.files, s)) {
+      sayOnRow24(tableFullMessage(s));
+      return false;
+    }
     if (revise) {
       if (key.empty()) {
         errorBeep(ctx_);  // nothing to revise in an empty table
@@ -236,6 +240,10 @@ class DatabaseScreen {
         sayGone(oldKey);
         break;
       }
+      if (why == SaveRefusal::kTableFull) {
+        sayOnRow24(tableFullMessage(s));  // another workstation filled it meanwhile
+        break;
+      }
       if (why == SaveRefusal::kKeyExists) {
         // Another workstation stored the key since the field was checked.
         refuse(s.def.keyField,
@@ -263,8 +271,10 @@ class DatabaseScreen {
   // (another workstation removed it), until a key.
   void sayGone(const std::string& key) {
     const TableSlot& s = slot();
-    writeRow(ctx_, 24,
-             "This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
+    sayOnRow24("This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.");
+  }
+  void sayOnRow24(const std::string& message) {
+    writeRow(ctx_, 24, message, 3);
     errorBeep(ctx_);
     waitKey(ctx_);
     writeRow(ctx_, 24, "", 10);

@@ -6,6 +6,7 @@
 #include "common/file_table.h"
 #include "platform/dos_path.h"
 #include "tables/record_file.h"
+#include "tables/table_file.h"
 
 namespace tavo {
 
@@ -76,6 +77,10 @@ int32_t refuse(SaveRefusal why, SaveRefusal* refused) {
 
 }  // namespace
 
+bool tableFull(FileTable& files, const TableSlot& slot) {
+  return slot.def.indexed && tableCount(files, slot) >= maxIndexedRecords(slot.def);
+}
+
 int32_t findKey(FileTable& files, const TableSlot& slot, const std::string& key) {
   const FieldPlace& kp = slot.place(slot.def.keyField);
   const size_t length = static_cast<size_t>(slot.def.recordLength);
@@ -139,6 +144,7 @@ int32_t insertRecord(TableAccess& access, TableSlot& slot, const std::vector<uin
   TableLockScope save(files, slot);
   if (SaveRefusal why = checkForSave(files, slot, record, nullptr); why != SaveRefusal::kNone)
     return refuse(why, refused);
+  if (tableFull(files, slot)) return refuse(SaveRefusal::kTableFull, refused);
   return insertUnlocked(access, slot, record);
 }
 

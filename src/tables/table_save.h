@@ -7,9 +7,10 @@
 // Each step is one save under the table's write lock, with its undo journal
 // and the ending signals held (TableLockScope, table.h), and checks there,
 // against the file as it is now, what was checked when the fields were
-// entered: a new key must not be in the table, and the fields that become
-// file names must be plain names. A refused step writes nothing, answers 0
-// and says why in refused (when given).
+// entered: a new key must not be in the table, the fields that become file
+// names must be plain names, and an indexed table must have room in its key
+// list for one more record. A refused step writes nothing, answers 0 and
+// says why in refused (when given).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ enum class SaveRefusal {
   kKeyExists,    // another record holds the key (added by another workstation since it was checked)
   kRecordGone,   // the record to revise or delete is no longer in the table
   kNotFileName,  // a field that becomes a file name holds more than one plain name
+  kTableFull,    // an indexed table holds as many records as its key list can (maxIndexedRecords)
 };
 
 // An add: finds the record's place by its sort field, opens a gap there,
@@ -45,6 +47,11 @@ int32_t reviseRecord(TableAccess& access, TableSlot& slot, int32_t r, const std:
 int32_t removeRecord(TableAccess& access, TableSlot& slot, int32_t r, const std::string& key);
 // Removes record r as the file holds it now (whatever its key).
 void removeRecord(TableAccess& access, TableSlot& slot, int32_t r);
+
+// True when the table cannot take one more record: an indexed table that
+// holds maxIndexedRecords (table_file.h) already. An add to it would leave a
+// data file whose key list no program can load.
+bool tableFull(FileTable& files, const TableSlot& slot);
 
 // The record whose key field is key: record r when it holds it, else the
 // first one from record 1 on; 0 when none does.

@@ -22,6 +22,7 @@
 #include "tables/airports.h"
 #include "tables/table.h"
 #include "tables/table_def.h"
+#include "tables/table_file.h"
 #include "tables/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
@@ -355,6 +356,26 @@ TEST_F(DatabaseScreensTest, AddedAirportIsCheckedWrittenInCityOrderAndIndexed) {
   EXPECT_EQ(rec.substr(36, 8), "W 8852.1");
   EXPECT_EQ(rec.substr(44, 5), " 5400");
   EXPECT_EQ(static_cast<uint8_t>(rec[79]), 255);
+}
+
+// At the most airports the key index can hold, F3 says so before the form
+// opens and writes nothing; the table still opens afterwards.
+TEST_F(DatabaseScreensTest, FullAirportTableRefusesAnAddBeforeTheForm) {
+  const int32_t most = maxIndexedRecords(flightAirportDef());
+  {
+    std::ofstream out("AIRPORTS.DAT", std::ios::binary);
+    for (int32_t i = 0; i < most; ++i) {
+      const std::string code = {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                                static_cast<char>('A' + i % 26), 'X'};
+      out << airportRecord(code, "CITY " + std::to_string(100000 + i));
+    }
+  }
+  runAirports({fkey(3), 'x', fkey(10)});
+  EXPECT_NE(console.messages().find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
+            std::string::npos);
+  EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4).size(), static_cast<size_t>(most));
+  EXPECT_EQ(indexCodes().size(), static_cast<size_t>(most));
+  EXPECT_NO_THROW(runAirports({fkey(10)}));
 }
 
 TEST_F(DatabaseScreensTest, RevisedAirportMayKeepItsCodeAndMovesWithItsCity) {

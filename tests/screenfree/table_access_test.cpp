@@ -42,6 +42,14 @@ std::string airport(const std::string& code, const std::string& city, const std:
   return r;
 }
 
+// Four letters and digits, different for every n below 36^4.
+std::string codeNumber(int n) {
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string code(4, '0');
+  for (int i = 3; i >= 0; --i, n /= 36) code[static_cast<size_t>(i)] = kDigits[n % 36];
+  return code;
+}
+
 std::vector<uint8_t> bytesOf(const std::string& record) {
   return {record.begin(), record.end()};
 }
@@ -127,6 +135,46 @@ TEST_F(TableAccessTest, WriteStepsKeepTheIndexAndTheChangeFileThroughTheAirportH
   std::string code = "BOS";
   EXPECT_EQ(APFIND(access, slot, code), 0);
   EXPECT_FALSE(std::filesystem::exists("AIRPORTS.JNL")) << "every save was committed";
+}
+
+TEST_F(TableAccessTest, AddToAFullAirportTableIsRefusedBeforeAnythingIsWritten) {
+  const TableDef def = flightAirportDef();
+  const int32_t limit = maxIndexedRecords(def);
+  ASSERT_EQ(limit, 16124);
+  std::vector<std::string> records;
+  records.reserve(static_cast<size_t>(limit));
+  for (int32_t i = 0; i < limit; ++i) {
+    records.push_back(airport(codeNumber(i), "CITY " + std::to_string(100000 + i), "N 3338.4", "W 8425.7"));
+  }
+  writeAirports(records);
+  writeFile("AIRPORTS.IDX", indexFileBytes(def, records));
+  APOPEN(access, slot, kAirportFile, kAirportIndexFile);
+  installAirportHooks(slot);
+  EXPECT_TRUE(tableFull(files, slot));
+  const std::string data = readFile("AIRPORTS.DAT"), index = readFile("AIRPORTS.IDX");
+
+  SaveRefusal why = SaveRefusal::kNone;
+  EXPECT_EQ(insertRecord(access, slot, bytesOf(airport("KATL", "ATLANTA", "N 3338.4", "W 8425.7")), &why), 0);
+  EXPECT_EQ(why, SaveRefusal::kTableFull);
+  EXPECT_EQ(readFile("AIRPORTS.DAT"), data);
+  EXPECT_EQ(readFile("AIRPORTS.IDX"), index);
+
+  // The table still opens, and a revision that moves a record (it is taken
+  // out and put in again) is not an add.
+  TableSlot again;
+  APOPEN(access, again, 3, 4);
+  installAirportHooks(again);
+  EXPECT_EQ(reviseRecord(access, again, 1, "0000", bytesOf(airport("0000", "ZZZ", "N 3338.4", "W 8425.7")), &why),
+            limit);
+  EXPECT_EQ(why, SaveRefusal::kNone);
+
+  // One record fewer and the add is taken.
+  EXPECT_EQ(removeRecord(access, again, 1, "0001"), 1);
+  EXPECT_FALSE(tableFull(files, again));
+  EXPECT_NE(insertRecord(access, again, bytesOf(airport("KATL", "ATLANTA", "N 3338.4", "W 8425.7")), &why), 0);
+  EXPECT_EQ(why, SaveRefusal::kNone);
+  TableSlot reopened;
+  EXPECT_NO_THROW(APOPEN(access, reopened, 5, 6)) << "a full table still loads its key list";
 }
 
 TEST_F(TableAccessTest, AircraftListIsAsTallAsTheFleet) {

@@ -275,6 +275,31 @@ TEST_F(TableWindowTest, DisabledKeysAndNoChoiceByEnter) {
   EXPECT_EQ(console.pendingKeys(), 0u);
 }
 
+// An airport table at the most its key list can hold (16,124 airports): an
+// add is refused before anything is asked or written, so the table keeps
+// opening (an add would leave a file that stops every program start).
+TEST_F(TableWindowTest, AddToAFullTableIsRefusedBeforeWriting) {
+  std::vector<std::pair<std::string, std::string>> airports;
+  for (int i = 0; i < 16124; ++i) {
+    const std::string code = {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                              static_cast<char>('A' + i % 26), 'X'};
+    airports.emplace_back(code, "CITY " + std::to_string(100000 + i));
+  }
+  open(airports);
+  const std::string data = readFile("AIRPORTS.DAT"), index = readFile("AIRPORTS.IDX");
+  // The add as a user would type it; the first key only dismisses the message.
+  typeAirport("KATL", "ATLANTA");
+  int32_t current = 1;
+  EXPECT_NO_THROW(EXPECT_FALSE(tableEditAdd(ctx, slot, current)));
+  EXPECT_NE(console.messages.find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
+            std::string::npos);
+  EXPECT_EQ(console.messages.find("ENTER AIRPORT CODE"), std::string::npos) << "nothing is asked";
+  EXPECT_EQ(readFile("AIRPORTS.DAT"), data);
+  EXPECT_EQ(readFile("AIRPORTS.IDX"), index);
+  TableSlot reopened;
+  EXPECT_NO_THROW(APOPEN(ctx, reopened, 4, 5));
+}
+
 TEST(TableEntryFormat, PromptCodesAndCoordinates) {
   EXPECT_EQ(formatEntry(" K A T ", "L0", 4), "KAT ");
   EXPECT_EQ(formatEntry("NEW YORK", "L1", 10), "NEW YORK  ");
