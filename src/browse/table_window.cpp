@@ -48,18 +48,20 @@ std::string listLine(const TableSlot& slot, const std::vector<uint8_t>& rec, siz
 int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) {
   const TableDef& d = slot.def;
   const int32_t n = tableCount(ctx, slot);
+  std::string search;
+  std::string locate;
+  if (!d.sortHeading.empty()) locate = "TO LOCATE " + d.keyHeading + ", ENTER " + d.sortHeading + ": ";
   // A list taller than the rows below its top (the flight program's aircraft
-  // list is as tall as the fleet) is cut so that its frame stays on the
-  // screen; the list scrolls through the rest.
-  const int height = std::clamp(d.listHeight, 1, std::max(1, kScreenRows - d.listTop));
+  // list is as tall as the fleet) is cut so that its frame ends above the
+  // legend on row 25, and above the locate line on row 24 when there is one;
+  // the list scrolls through the rest.
+  const int lastFrameRow = locate.empty() ? kScreenRows - 1 : kScreenRows - 2;
+  const int height = std::clamp(d.listHeight, 1, std::max(1, lastFrameRow - d.listTop));
   size_t width = 0;
   for (int h = 1; h <= d.listFields; ++h) width += static_cast<size_t>(slot.place(h).width) + (h > 1 ? 1 : 0);
   const int top = d.listTop, left = d.listLeft;
   BOXSINGLE(ctx, top - 1, left - 1, top + height, left + static_cast<int>(width), colourEntry(ctx, 7));
 
-  std::string search;
-  std::string locate;
-  if (!d.sortHeading.empty()) locate = "TO LOCATE " + d.keyHeading + ", ENTER " + d.sortHeading + ": ";
   auto drawLocate = [&] {
     if (locate.empty()) return;
     putText(ctx.screen, 24, 1, padTo(locate, 62) + "(hit ESC to clear)", colourEntry(ctx, 4));
@@ -96,6 +98,9 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
   for (;;) {
     int k = readKey(ctx);
     int fk = functionKeyNumber(k);
+    // In a list without a locate line (no search text to clear) Esc leaves
+    // as F10 does.
+    if (k == key::kEsc && locate.empty()) fk = 10;
     if (k == key::kEnter || fk != 0) {
       // The chosen record is the one highlighted. When another workstation
       // has moved it since the list was drawn, it is followed to its new
@@ -121,6 +126,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
       afterKey(k);
       continue;
     }
+
     if (!locate.empty() && k >= 32 && k <= 96) {
       if (search.size() < static_cast<size_t>(slot.place(d.sortField).width)) search += static_cast<char>(k);
       drawLocate();

@@ -188,8 +188,8 @@ class DatabaseScreensTest : public testing::Test {
 
 TEST_F(DatabaseScreensTest, AircraftListPreviewsTheHighlightedAircraftAndRefusesChoosing) {
   const int beepsBefore = console.beeps();
-  runAircraft({kDown, kEnter, fkey(2), fkey(7), fkey(10)});
-  ASSERT_EQ(console.seen.size(), 5u);
+  runAircraft({kDown, kEnter, fkey(7), fkey(10)});
+  ASSERT_EQ(console.seen.size(), 4u);
   const TextScreen& first = console.seen[0];
   EXPECT_EQ(cols(first, 2, 11, 27), "Aircraft Database");
   EXPECT_EQ(cols(first, 3, 2, 30), "Reg No   Aircraft Type   Code");
@@ -208,11 +208,28 @@ TEST_F(DatabaseScreensTest, AircraftListPreviewsTheHighlightedAircraftAndRefuses
   EXPECT_EQ(cols(moved, 7, 63, 70), "        ");
   EXPECT_EQ(cols(moved, 8, 63, 64), " 3");
   EXPECT_EQ(cols(moved, 19, 63, 63), "L");
-  // Enter, F2 and F7 only beep; F10 leaves and the table is closed.
-  EXPECT_EQ(console.beeps() - beepsBefore, 3);
+  // Enter and F7 only beep; F10 leaves and the table is closed.
+  EXPECT_EQ(console.beeps() - beepsBefore, 2);
   EXPECT_FALSE(ctx.files.isOpen(9));
   EXPECT_EQ(program.formNumber, 0);
   EXPECT_EQ(ctx.fields.count, 0) << "the program's field table is given back";
+}
+
+// The legend's F2=Help shows the keys of the list until a key; Esc leaves
+// the screen as F10 does.
+TEST_F(DatabaseScreensTest, AircraftListHelpOnF2AndEscLeaves) {
+  const int beepsBefore = console.beeps();
+  runAircraft({fkey(2), 'x', kEsc});
+  ASSERT_EQ(console.seen.size(), 3u);
+  const TextScreen& help = console.seen[1];
+  EXPECT_EQ(cols(help, 8, 12, 39), "USING THE AIRCRAFT DATABASE:");
+  EXPECT_EQ(cols(help, 14, 12, 55), "F1, F10 or Esc leaves the Aircraft Database.");
+  EXPECT_EQ(help.at(7, 10).ch, 218);
+  EXPECT_EQ(help.at(17, 71).ch, 217);
+  // The key takes the window away again.
+  for (int r = 7; r <= 17; ++r) EXPECT_EQ(cols(console.seen[2], r, 1, 80), cols(console.seen[0], r, 1, 80)) << r;
+  EXPECT_EQ(console.beeps() - beepsBefore, 0);
+  EXPECT_FALSE(ctx.files.isOpen(9));
 }
 
 TEST_F(DatabaseScreensTest, AddedAircraftIsWrittenInRegistrationOrderAfterTheSeatCheck) {

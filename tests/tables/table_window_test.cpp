@@ -396,26 +396,65 @@ TEST_F(TableWindowTest, AircraftListHasOneLinePerRecord) {
   EXPECT_EQ(console.messages.find("TO LOCATE"), std::string::npos);
 }
 
-// A fleet with more aircraft than rows below the list's top: the list keeps
-// its frame on the screen and scrolls, so that every aircraft can be seen.
-TEST_F(TableWindowTest, LongAircraftListStaysOnTheScreen) {
-  std::vector<std::string> fleet;
-  for (int i = 10; i < 22; ++i) fleet.push_back("N" + std::to_string(i) + "00");
-  writeFile("AIRCRAFT.DAT", aircraftFile(fleet));
-  TableSlot ac;
-  ACOPEN(ctx, ac, 4);
-  EXPECT_EQ(ac.def.listHeight, 12);
-  console.pushKeys({kEndKey, kEnterKey});
+// A fleet with more aircraft than rows between the list's top and the legend
+// on row 25: the list keeps its frame above the legend and scrolls, so that
+// every aircraft can be seen.
+TEST_F(TableWindowTest, LongAircraftListEndsAboveTheLegend) {
+  for (int aircraft : {8, 12}) {
+    std::vector<std::string> fleet;
+    for (int i = 10; i < 10 + aircraft; ++i) fleet.push_back("N" + std::to_string(i) + "00");
+    writeFile("AIRCRAFT.DAT", aircraftFile(fleet));
+    TableSlot ac;
+    ACOPEN(ctx, ac, 4);
+    EXPECT_EQ(ac.def.listHeight, aircraft);
+    ctx.screen = TextScreen{};
+    console.pushKeys({kEndKey, kEnterKey});
+    std::string key;
+    int32_t current = 1;
+    EXPECT_EQ(PICKLIST(ctx, ac, key, current), 0);
+    EXPECT_EQ(current, aircraft);
+    // Seven lines at rows 17-23, the frame's bottom on row 24, row 25 left
+    // as it was; the last aircraft on the last line.
+    EXPECT_EQ(ctx.screen.at(24, 41).ch, 192) << aircraft;
+    EXPECT_EQ(screenRow(25), std::string(80, ' ')) << aircraft;
+    EXPECT_EQ(screenRow(23).substr(41, 6), "N" + std::to_string(9 + aircraft) + "00 ") << aircraft;
+    EXPECT_EQ(ctx.screen.at(23, 42).attr, 0x0D);
+    EXPECT_EQ(screenRow(17).substr(41, 6), "N" + std::to_string(3 + aircraft) + "00 ") << aircraft;
+    closeTable(ctx, ac);
+  }
+}
+
+// A list with a locate line is cut above it: its frame ends on row 23.
+TEST_F(TableWindowTest, LongListWithALocateLineEndsAboveIt) {
+  open(kFive);
+  slot.def.listHeight = 30;
+  console.pushKeys({kEnterKey});
   std::string key;
   int32_t current = 1;
-  EXPECT_EQ(PICKLIST(ctx, ac, key, current), 0);
-  EXPECT_EQ(current, 12);
-  // Lines at rows 17-24, the frame's bottom on row 25; the last aircraft on
-  // the last line.
-  EXPECT_EQ(ctx.screen.at(25, 41).ch, 192);
-  EXPECT_EQ(screenRow(24).substr(41, 6), "N2100 ");
-  EXPECT_EQ(ctx.screen.at(24, 42).attr, 0x0D);
-  EXPECT_EQ(screenRow(17).substr(41, 6), "N1400 ");
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  // Lines at rows 5-22 (the last ones blank), the frame's bottom on row 23.
+  EXPECT_EQ(ctx.screen.at(22, slot.def.listLeft - 1).ch, 179);
+  EXPECT_EQ(ctx.screen.at(23, slot.def.listLeft - 1).ch, 192);
+  EXPECT_EQ(screenRow(24).substr(0, 40), "TO LOCATE AIRPORT CODE, ENTER CITY NAME:");
+}
+
+// Esc leaves a list that has no search text to clear (no locate line), as
+// F10 does; the browser then leaves without a choice.
+TEST_F(TableWindowTest, EscLeavesAListWithoutALocateLine) {
+  writeFile("AIRCRAFT.DAT", aircraftFile({"N100AB", "N200CD", "N300EF"}));
+  TableSlot ac;
+  ACOPEN(ctx, ac, 4);
+  const int before = console.beeps();
+  console.pushKeys({kDownKey, kEscKey});
+  std::string key;
+  int32_t current = 1;
+  EXPECT_EQ(PICKLIST(ctx, ac, key, current), 10);
+  EXPECT_EQ(current, 2);
+  console.pushKeys({kEscKey});
+  current = 1;
+  EXPECT_EQ(TABLEWIN(ctx, ac, current), "");
+  EXPECT_EQ(console.beeps(), before);
+  EXPECT_EQ(console.pendingKeys(), 0u);
 }
 
 TEST_F(TableWindowTest, PassengerFieldOfWidthZeroIsNotAsked) {
