@@ -12,8 +12,7 @@ void ProgramPromptIo::pleaseWait() {
   PLEASEWAIT(ctx_);
 }
 
-ProgramTableAccess::ProgramTableAccess(Context& ctx)
-    : io_(ctx), access_{ctx.files, ctx.config, io_, &ctx} {}
+ProgramTableAccess::ProgramTableAccess(Context& ctx) : io_(ctx), access_{ctx.files, ctx.config, io_, &ctx} {}
 
 // ---- the Context overloads of the tables layer ------------------------------------
 
@@ -109,7 +108,8 @@ void ACOPEN(Context& ctx, TableSlot& slot, int fileNumber) {
   ACOPEN(access, slot, fileNumber);
 }
 
-int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record, SaveRefusal* refused) {
+int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record,
+                     SaveRefusal* refused) {
   ProgramTableAccess access(ctx);
   return insertRecord(access, slot, record, refused);
 }

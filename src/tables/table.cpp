@@ -104,7 +104,8 @@ void saveStep(TableAccess& access, TableSlot& slot) {
   if (slot.journal && slot.hooks.saveStep) slot.hooks.saveStep(access, slot);
 }
 
-void openTable(TableAccess& access, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber) {
+void openTable(TableAccess& access, TableSlot& slot, const TableDef& def, int fileNumber,
+               int indexFileNumber) {
   TableHooks hooks = slot.hooks;  // the program may install its hooks before opening
   bool crew = slot.crewProgram;
   slot = TableSlot{};

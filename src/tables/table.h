@@ -67,6 +67,7 @@ class RecordHook {
  public:
   RecordHook() = default;
   RecordHook(std::nullptr_t) {}
+  // clang-format off
   template <typename F>
     requires std::is_invocable_r_v<Result, F&, TableAccess&, TableSlot&, Args...>
   RecordHook(F f) : narrow_(std::move(f)) {}
@@ -74,6 +75,7 @@ class RecordHook {
     requires(!std::is_invocable_r_v<Result, F&, TableAccess&, TableSlot&, Args...> &&
              std::is_invocable_r_v<Result, F&, Context&, TableSlot&, Args...>)
   RecordHook(F f) : program_(std::move(f)) {}
+  // clang-format on
 
   explicit operator bool() const { return narrow_ || program_; }
 
@@ -194,7 +196,8 @@ struct TableSlots {
 // Opens a table of the definition in slot (the data file through OPENFILE:
 // random access, always shared) and, for an indexed table, loads the key list
 // with the index file opened under indexFileNumber.
-void openTable(TableAccess& access, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber);
+void openTable(TableAccess& access, TableSlot& slot, const TableDef& def, int fileNumber,
+               int indexFileNumber);
 // The crew program's table number 1-6 of its definition list.
 void openCrewTable(TableAccess& access, TableSlots& slots, int tableNumber, int fileNumber, int slot,
                    int indexFileNumber);

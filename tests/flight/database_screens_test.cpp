@@ -227,7 +227,8 @@ TEST_F(DatabaseScreensTest, AircraftListHelpOnF2AndEscLeaves) {
   EXPECT_EQ(help.at(7, 10).ch, 218);
   EXPECT_EQ(help.at(17, 71).ch, 217);
   // The key takes the window away again.
-  for (int r = 7; r <= 17; ++r) EXPECT_EQ(cols(console.seen[2], r, 1, 80), cols(console.seen[0], r, 1, 80)) << r;
+  for (int r = 7; r <= 17; ++r)
+    EXPECT_EQ(cols(console.seen[2], r, 1, 80), cols(console.seen[0], r, 1, 80)) << r;
   EXPECT_EQ(console.beeps() - beepsBefore, 0);
   EXPECT_FALSE(ctx.files.isOpen(9));
 }
@@ -388,8 +389,9 @@ TEST_F(DatabaseScreensTest, FullAirportTableRefusesAnAddBeforeTheForm) {
     }
   }
   runAirports({fkey(3), 'x', fkey(10)});
-  EXPECT_NE(console.messages().find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
-            std::string::npos);
+  EXPECT_NE(
+      console.messages().find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
+      std::string::npos);
   EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4).size(), static_cast<size_t>(most));
   EXPECT_EQ(indexCodes().size(), static_cast<size_t>(most));
   EXPECT_NO_THROW(runAirports({fkey(10)}));

@@ -114,8 +114,8 @@ TEST_F(TableAccessTest, WriteStepsKeepTheIndexAndTheChangeFileThroughTheAirportH
   installAirportHooks(slot);
 
   SaveRefusal why = SaveRefusal::kRecordGone;
-  const int32_t added = insertRecord(access, slot, bytesOf(airport("KATL", "ATLANTA", "N 3338.4", "W 8425.7")),
-                                     &why);
+  const int32_t added =
+      insertRecord(access, slot, bytesOf(airport("KATL", "ATLANTA", "N 3338.4", "W 8425.7")), &why);
   EXPECT_EQ(why, SaveRefusal::kNone);
   EXPECT_EQ(added, 1);
   EXPECT_EQ(indexCodes(), (std::vector<std::string>{"KATL", "KBOS", "KORD"}));
@@ -164,14 +164,16 @@ TEST_F(TableAccessTest, AddToAFullAirportTableIsRefusedBeforeAnythingIsWritten) 
   TableSlot again;
   APOPEN(access, again, 3, 4);
   installAirportHooks(again);
-  EXPECT_EQ(reviseRecord(access, again, 1, "0000", bytesOf(airport("0000", "ZZZ", "N 3338.4", "W 8425.7")), &why),
-            limit);
+  EXPECT_EQ(
+      reviseRecord(access, again, 1, "0000", bytesOf(airport("0000", "ZZZ", "N 3338.4", "W 8425.7")), &why),
+      limit);
   EXPECT_EQ(why, SaveRefusal::kNone);
 
   // One record fewer and the add is taken.
   EXPECT_EQ(removeRecord(access, again, 1, "0001"), 1);
   EXPECT_FALSE(tableFull(files, again));
-  EXPECT_NE(insertRecord(access, again, bytesOf(airport("KATL", "ATLANTA", "N 3338.4", "W 8425.7")), &why), 0);
+  EXPECT_NE(insertRecord(access, again, bytesOf(airport("KATL", "ATLANTA", "N 3338.4", "W 8425.7")), &why),
+            0);
   EXPECT_EQ(why, SaveRefusal::kNone);
   TableSlot reopened;
   EXPECT_NO_THROW(APOPEN(access, reopened, 5, 6)) << "a full table still loads its key list";

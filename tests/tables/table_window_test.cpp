@@ -291,8 +291,9 @@ TEST_F(TableWindowTest, AddToAFullTableIsRefusedBeforeWriting) {
   typeAirport("KATL", "ATLANTA");
   int32_t current = 1;
   EXPECT_NO_THROW(EXPECT_FALSE(tableEditAdd(ctx, slot, current)));
-  EXPECT_NE(console.messages.find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
-            std::string::npos);
+  EXPECT_NE(
+      console.messages.find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
+      std::string::npos);
   EXPECT_EQ(console.messages.find("ENTER AIRPORT CODE"), std::string::npos) << "nothing is asked";
   EXPECT_EQ(readFile("AIRPORTS.DAT"), data);
   EXPECT_EQ(readFile("AIRPORTS.IDX"), index);
