@@ -458,6 +458,44 @@ TEST_F(TableWindowTest, EscLeavesAListWithoutALocateLine) {
   EXPECT_EQ(console.pendingKeys(), 0u);
 }
 
+// Index upkeep written against the program's state, as a program installs it
+// for its crewmember table, runs from the write steps and the editor's key
+// check of screen code.
+TEST_F(TableWindowTest, RecordHooksOfTheProgramStateRunFromScreenCode) {
+  writeFile("CREW.DAT", "");
+  TableSlots slots(true);
+  TableHooks& hooks = slots[2].hooks;
+  Context* seen = nullptr;
+  hooks.afterWrite = [&](Context& c, TableSlot& s, int mode, int32_t r) {
+    seen = &c;
+    INDEXPUT(c, s, mode, r);
+  };
+  hooks.afterDelete = [](Context& c, TableSlot& s, int32_t r) { INDEXDROP(c, s, r); };
+  hooks.keyCheck = [](Context& c, TableSlot& s, const std::string& key) {
+    return INDEXFIND(c, s, key) != 0 ? KeyCheck::kFound : KeyCheck::kUndecided;
+  };
+  openCrewTable(ctx, slots, table_no::kCrew, 5, 2, 6);
+  TableSlot& crew = slots[2];
+  auto member = [&](const std::string& id, const std::string& name) {
+    std::vector<uint8_t> rec(600, ' ');
+    crew.setField(rec, 1, id);
+    crew.setField(rec, 2, name);
+    return rec;
+  };
+  EXPECT_EQ(insertRecord(ctx, crew, member("JDS", "SMITH, JOHN")), 1);
+  EXPECT_EQ(insertRecord(ctx, crew, member("ABC", "BAKER, ANN")), 1);
+  EXPECT_EQ(seen, &ctx);
+  EXPECT_EQ(readFile("CREW.IDX").substr(0, 6), "ABCJDS");
+  // The editor asks the key check: an ID in the index is refused at once.
+  console.pushText("JDS");
+  console.pushKeys({kEnterKey, 'x', kF10Key});
+  int32_t current = 1;
+  EXPECT_FALSE(tableEditAdd(ctx, crew, current));
+  EXPECT_NE(console.messages.find("This CREWMEMBER ID Already Exists."), std::string::npos);
+  EXPECT_EQ(removeRecord(ctx, crew, 2, "JDS"), 2);
+  EXPECT_EQ(readFile("CREW.IDX").substr(0, 4), std::string("ABC") + '\0');
+}
+
 TEST_F(TableWindowTest, PassengerFieldOfWidthZeroIsNotAsked) {
   writeFile("PASSEN.DAT", "");
   TableSlots slots(true);
