@@ -6,7 +6,8 @@
 // and colour scheme only through this interface, which the program installs:
 // toolkit/startup.h has the one that goes through GETKEY, KBHIT and the colour
 // scheme of the running program. ConsolePromptIo here reads keys straight
-// from a Console and uses the default colour scheme, for tests and tools.
+// from a Console and uses the default colour scheme, for tests and tools;
+// ScreenlessPromptIo has no terminal at all, for tools and batch work.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,11 @@ class PromptIo {
   virtual uint8_t colour(int entry) = 0;
   // True when the display is monochrome.
   virtual bool monochrome() = 0;
+  // The " Please Wait" note at the right end of row 25 (column 69) in the
+  // message attribute: blinking red on black, or blinking bright on black
+  // when monochrome. The program's own interface keeps the attribute its
+  // start-up chose.
+  virtual void pleaseWait();
 };
 
 // The services write their rows with writeAt (platform/screen.h).
@@ -56,6 +62,28 @@ class ConsolePromptIo : public PromptIo {
  private:
   TextScreen& screen_;
   Console& console_;
+};
+
+// No terminal: a tool, a batch run or a test that works on the files alone.
+// Notes and messages go to a screen of its own, which nobody sees unless the
+// caller shows it (a tool may print its rows 24 and 25); every question is
+// answered No (so a file error gives up instead of waiting: OPENFILE ends
+// with ProgramEnd), a key waited for is Enter, and no key is ever waiting.
+class ScreenlessPromptIo : public PromptIo {
+ public:
+  TextScreen& screen() override { return screen_; }
+  int getKey() override { return 'N'; }
+  int pollKey() override { return 0; }
+  int waitAnyKey() override { return 13; }
+  void present() override {}
+  void errorBeep() override { ++beeps_; }
+  uint8_t colour(int entry) override;
+  bool monochrome() override { return false; }
+  int beeps() const { return beeps_; }
+
+ private:
+  TextScreen screen_;
+  int beeps_ = 0;
 };
 
 }  // namespace tavo

@@ -186,6 +186,10 @@ class DatabaseScreen {
     FieldTable& ft = ctx_.fields;
     std::vector<uint8_t> rec(static_cast<size_t>(s.def.recordLength), ' ');
     std::string oldKey;
+    if (!revise && tableFull(ctx_.files, s)) {
+      sayOnRow24(tableFullMessage(s));
+      return false;
+    }
     if (revise) {
       if (key.empty()) {
         errorBeep(ctx_);  // nothing to revise in an empty table
@@ -236,6 +240,10 @@ class DatabaseScreen {
         sayGone(oldKey);
         break;
       }
+      if (why == SaveRefusal::kTableFull) {
+        sayOnRow24(tableFullMessage(s));  // another workstation filled it meanwhile
+        break;
+      }
       if (why == SaveRefusal::kKeyExists) {
         // Another workstation stored the key since the field was checked.
         refuse(s.def.keyField,
@@ -263,8 +271,10 @@ class DatabaseScreen {
   // (another workstation removed it), until a key.
   void sayGone(const std::string& key) {
     const TableSlot& s = slot();
-    writeRow(ctx_, 24,
-             "This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
+    sayOnRow24("This " + s.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.");
+  }
+  void sayOnRow24(const std::string& message) {
+    writeRow(ctx_, 24, message, 3);
     errorBeep(ctx_);
     waitKey(ctx_);
     writeRow(ctx_, 24, "", 10);
@@ -406,6 +416,33 @@ class DatabaseScreen {
 
 }  // namespace
 
+namespace {
+
+// The keys of the aircraft list, in a window over the screen until a key.
+void aircraftListHelp(Context& ctx) {
+  constexpr int kTop = 7, kLeft = 10, kBottom = 17, kRight = 71;
+  const std::string lines[] = {
+      "USING THE AIRCRAFT DATABASE:",
+      "",
+      "Up, Down, PgUp, PgDn, Home and End move the highlight; the",
+      "form beside the list shows the highlighted aircraft.",
+      "F3 adds an aircraft, F5 revises the highlighted one and",
+      "F4 deletes it. In the form F1 saves and F10 cancels.",
+      "F1, F10 or Esc leaves the Aircraft Database.",
+      "",
+      "Press any key to go on.",
+  };
+  SavedCells saved(ctx.screen, kTop, kLeft, kBottom, kRight);
+  BOXSINGLE(ctx, kTop, kLeft, kBottom, kRight, colourEntry(ctx, 9));
+  int row = kTop + 1;
+  for (const std::string& line : lines)
+    WRITEAT(ctx, row++, kLeft + 1, colourEntry(ctx, 1), padTo(" " + line, kRight - kLeft - 1));
+  waitKey(ctx);
+  saved.restore(ctx.screen);
+}
+
+}  // namespace
+
 void aircraftDatabaseScreen(Context& ctx, FlightProgram& program) {
   CLEARSCREEN(ctx);
   DatabaseScreen screen(ctx, program, kAircraftForm, kAircraftSlot);
@@ -446,7 +483,11 @@ void aircraftDatabaseScreen(Context& ctx, FlightProgram& program) {
       tableEditDelete(ctx, slot, current, key);
       continue;
     }
-    errorBeep(ctx);  // Enter, F2 and F6-F9 choose nothing here
+    if (k == 2) {
+      aircraftListHelp(ctx);  // the "F2=Help" of the legend
+      continue;
+    }
+    errorBeep(ctx);  // Enter and F6-F9 choose nothing here
   }
   closeTable(ctx, slot);
 }

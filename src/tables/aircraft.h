@@ -7,8 +7,6 @@
 
 namespace tavo {
 
-struct Context;
-
 namespace aircraft_field {
 constexpr int kRegistration = 1;  // bytes 1-8, key and sort field
 constexpr int kType = 2;          // bytes 9-23
@@ -33,6 +31,9 @@ constexpr int kRemainder = 19;          // bytes 92-200, byte 200 the status byt
 
 // Opens AIRCRAFT.DAT in slot (shared) with the flight program's values; the
 // list height becomes the number of records.
+void ACOPEN(TableAccess& access, TableSlot& slot, int fileNumber);
+
+// With the running program's state (see the end of table.h).
 void ACOPEN(Context& ctx, TableSlot& slot, int fileNumber);
 
 }  // namespace tavo

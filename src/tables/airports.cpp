@@ -2,19 +2,18 @@
 
 #include <algorithm>
 
-#include "toolkit/context.h"
-#include "toolkit/field_editor.h"
-
 namespace tavo {
 
-void APOPEN(Context& ctx, TableSlot& slot, int fileNumber, int indexFileNumber) {
+void APOPEN(TableAccess& access, TableSlot& slot, int fileNumber, int indexFileNumber) {
   TableDef def = slot.crewProgram ? crewTableDef(table_no::kAirports) : flightAirportDef();
   def.lookupEcho = slot.def.lookupEcho;  // set by the screen that uses the slot
-  openTable(ctx, slot, def, fileNumber, indexFileNumber);
+  openTable(access, slot, def, fileNumber, indexFileNumber);
 }
 
-int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
-  std::string c = padTo(code, 4);
+int32_t APFIND(TableAccess& access, TableSlot& slot, std::string& code) {
+  // The code is compared over its full 4 characters, blank-filled.
+  std::string c = code.substr(0, 4);
+  c.resize(4, ' ');
   const std::string asTyped = c;
   int counter = -3;
   bool reloaded = false;
@@ -28,11 +27,11 @@ int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
         // reload a list whose count is not the data file's, compare a list
         // whose count is (once a load) and rebuild it when its codes are not
         // the data's.
-        if (!reloaded && !keyListMatchesData(ctx, slot)) {
+        if (!reloaded && !keyListMatchesData(access.files, slot)) {
           reloaded = true;
           clearKeyList(slot);
-          INDEXLOAD(ctx, slot, false);
-        } else if (!rebuildStaleKeyList(ctx, slot)) {
+          INDEXLOAD(access, slot, false);
+        } else if (!rebuildStaleKeyList(access, slot)) {
           return 0;
         }
         c = asTyped;
@@ -41,7 +40,7 @@ int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
       c = ("K" + bare + "   ").substr(0, 4);
       continue;
     }
-    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+    std::vector<uint8_t> rec = readRecord(access.files, slot, r);
     if (std::equal(c.begin(), c.end(), rec.begin())) {
       code = c;
       return r;
@@ -49,29 +48,29 @@ int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code) {
     // The key list is stale: reload it from the index file, then rebuild it.
     if (counter == -3) {
       clearKeyList(slot);
-      INDEXLOAD(ctx, slot, false);
+      INDEXLOAD(access, slot, false);
     } else if (counter == -2) {
-      INDEXLOAD(ctx, slot, true);
+      INDEXLOAD(access, slot, true);
     }
     if (++counter == 0) return 0;
   }
 }
 
-void APPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) {
-  INDEXPUT(ctx, slot, mode, r);
+void APPUT(TableAccess& access, TableSlot& slot, int mode, int32_t r) {
+  INDEXPUT(access, slot, mode, r);
 }
 
-void APDROP(Context& ctx, TableSlot& slot, int32_t r) {
-  INDEXDROP(ctx, slot, r);
+void APDROP(TableAccess& access, TableSlot& slot, int32_t r) {
+  INDEXDROP(access, slot, r);
 }
 
 void installAirportHooks(TableSlot& slot) {
-  slot.hooks.afterWrite = [](Context& ctx, TableSlot& s, int mode, int32_t r) { APPUT(ctx, s, mode, r); };
-  slot.hooks.afterDelete = [](Context& ctx, TableSlot& s, int32_t r) { APDROP(ctx, s, r); };
-  slot.hooks.keyCheck = [](Context& ctx, TableSlot& s, const std::string& key) {
-    std::string code = key;
-    int32_t r = INDEXFIND(ctx, s, code);
-    return r != 0 ? KeyCheck::kFound : KeyCheck::kUndecided;
+  slot.hooks.afterWrite = [](TableAccess& access, TableSlot& s, int mode, int32_t r) {
+    APPUT(access, s, mode, r);
+  };
+  slot.hooks.afterDelete = [](TableAccess& access, TableSlot& s, int32_t r) { APDROP(access, s, r); };
+  slot.hooks.keyCheck = [](TableAccess& access, TableSlot& s, const std::string& key) {
+    return INDEXFIND(access, s, key) != 0 ? KeyCheck::kFound : KeyCheck::kUndecided;
   };
 }
 

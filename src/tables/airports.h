@@ -11,8 +11,6 @@
 
 namespace tavo {
 
-struct Context;
-
 // The fields of an airport record.
 namespace airport_field {
 constexpr int kCode = 1;       // bytes 1-4, key field
@@ -28,18 +26,24 @@ constexpr int kRemainder = 9;  // bytes 62-80, byte 80 the status byte
 
 // Opens AIRPORTS.DAT in slot (shared), with the prompts of the running program
 // (slot.crewProgram), and loads the key list (index file under indexFileNumber).
-void APOPEN(Context& ctx, TableSlot& slot, int fileNumber, int indexFileNumber);
+void APOPEN(TableAccess& access, TableSlot& slot, int fileNumber, int indexFileNumber);
 
 // Finds an airport by code; answers its record number (0 when not found) and
 // leaves in code the form under which it was found.
-int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code);
+int32_t APFIND(TableAccess& access, TableSlot& slot, std::string& code);
 
 // Index upkeep after the editor wrote (mode 3 added) or removed record r.
-void APPUT(Context& ctx, TableSlot& slot, int mode, int32_t r);
-void APDROP(Context& ctx, TableSlot& slot, int32_t r);
+void APPUT(TableAccess& access, TableSlot& slot, int mode, int32_t r);
+void APDROP(TableAccess& access, TableSlot& slot, int32_t r);
 
 // Installs APPUT and APDROP as the slot's after-write and after-delete hooks
 // and the key list as its key check.
 void installAirportHooks(TableSlot& slot);
+
+// With the running program's state (see the end of table.h).
+void APOPEN(Context& ctx, TableSlot& slot, int fileNumber, int indexFileNumber);
+int32_t APFIND(Context& ctx, TableSlot& slot, std::string& code);
+void APPUT(Context& ctx, TableSlot& slot, int mode, int32_t r);
+void APDROP(Context& ctx, TableSlot& slot, int32_t r);
 
 }  // namespace tavo

@@ -9,24 +9,32 @@
 #include "common/opener.h"
 #include "common/prompt_io.h"
 #include "platform/bytes.h"
-#include "toolkit/context.h"
-#include "toolkit/field_editor.h"
-#include "toolkit/startup.h"
-#include "toolkit/video.h"
+#include "platform/screen.h"
+#include "tables/table_file.h"
 
 namespace tavo {
 
 namespace {
 
 constexpr int kAddMode = 3;
-constexpr size_t kKeyListLimit = 64536;  // the key list is one block of at most this size
 
 // Opens a file of a table through OPENFILE: random access, always shared.
-void openShared(Context& ctx, int fileNumber, std::string name, int recordLength) {
-  ContextPromptIo io(ctx);
-  OpenContext oc{ctx.files, ctx.config, io};
+void openShared(TableAccess& access, int fileNumber, std::string name, int recordLength) {
+  OpenContext oc{access.files, access.config, access.io};
   std::string drive;
   OPENFILE(oc, "R", fileNumber, name, recordLength, 4, drive);
+}
+
+// Text blank-filled (or cut) to a width: a key as the list holds it, a row.
+std::string blankFilled(std::string_view key, size_t width) {
+  std::string k(key.substr(0, width));
+  k.resize(width, ' ');
+  return k;
+}
+
+// A whole row of the screen (1-80) with text, blank-filled.
+void writeRow(PromptIo& io, int row, std::string_view text, uint8_t attr) {
+  writeAt(io.screen(), row, 1, attr, blankFilled(text, kScreenCols));
 }
 
 }  // namespace
@@ -55,9 +63,9 @@ void TableSlot::setField(std::vector<uint8_t>& record, int h, const std::string&
   putText(record.data() + p.offset, static_cast<size_t>(p.width), text);
 }
 
-TableLockScope::TableLockScope(Context& ctx, TableSlot& slot) : slot_(slot) {
-  if (slot.lockDepth++ > 0 || !ctx.files.isOpen(slot.fileNumber)) return;
-  const std::string& dataPath = ctx.files.path(slot.fileNumber);
+TableLockScope::TableLockScope(FileTable& files, TableSlot& slot) : slot_(slot) {
+  if (slot.lockDepth++ > 0 || !files.isOpen(slot.fileNumber)) return;
+  const std::string& dataPath = files.path(slot.fileNumber);
   // The lock is waited for with the signals free: a program ended while it
   // waits has changed nothing yet.
   if (slot.lockWrites) lock_ = std::make_unique<TableWriteLock>(dataPath);
@@ -88,15 +96,16 @@ TableLockScope::~TableLockScope() {
   lock_.reset();
 }
 
-void protectForSave(Context& ctx, TableSlot& slot, int fileNumber, int64_t offset, int64_t length) {
-  if (slot.journal) slot.journal->protect(ctx.files.path(fileNumber), offset, length);
+void protectForSave(FileTable& files, TableSlot& slot, int fileNumber, int64_t offset, int64_t length) {
+  if (slot.journal) slot.journal->protect(files.path(fileNumber), offset, length);
 }
 
-void saveStep(Context& ctx, TableSlot& slot) {
-  if (slot.journal && slot.hooks.saveStep) slot.hooks.saveStep(ctx, slot);
+void saveStep(TableAccess& access, TableSlot& slot) {
+  if (slot.journal && slot.hooks.saveStep) slot.hooks.saveStep(access, slot);
 }
 
-void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumber, int indexFileNumber) {
+void openTable(TableAccess& access, TableSlot& slot, const TableDef& def, int fileNumber,
+               int indexFileNumber) {
   TableHooks hooks = slot.hooks;  // the program may install its hooks before opening
   bool crew = slot.crewProgram;
   slot = TableSlot{};
@@ -107,42 +116,43 @@ void openTable(Context& ctx, TableSlot& slot, const TableDef& def, int fileNumbe
   slot.fileNumber = fileNumber;
   slot.indexFileNumber = indexFileNumber;
   slot.dataName = def.name + def.dataExt;
-  openShared(ctx, fileNumber, slot.dataName, def.recordLength);
+  openShared(access, fileNumber, slot.dataName, def.recordLength);
   // A save that did not end (its workstation killed half-way) is undone
   // before the table is read.
   std::error_code ec;
-  if (std::filesystem::exists(journalPath(ctx.files.path(fileNumber)), ec)) TableLockScope undo(ctx, slot);
-  if (def.indexed) INDEXLOAD(ctx, slot, false);
+  if (std::filesystem::exists(journalPath(access.files.path(fileNumber)), ec))
+    TableLockScope undo(access.files, slot);
+  if (def.indexed) INDEXLOAD(access, slot, false);
 }
 
-void openCrewTable(Context& ctx, TableSlots& slots, int tableNumber, int fileNumber, int slot,
+void openCrewTable(TableAccess& access, TableSlots& slots, int tableNumber, int fileNumber, int slot,
                    int indexFileNumber) {
   TableSlot& s = slots[slot];
   s.crewProgram = true;
-  openTable(ctx, s, crewTableDef(tableNumber), fileNumber, indexFileNumber);
+  openTable(access, s, crewTableDef(tableNumber), fileNumber, indexFileNumber);
 }
 
-void closeTable(Context& ctx, TableSlot& slot) {
-  ctx.files.close(slot.fileNumber);
+void closeTable(FileTable& files, TableSlot& slot) {
+  files.close(slot.fileNumber);
   slot.fileNumber = 0;  // the slot holds no table now: form look-ups pass it by
   clearKeyList(slot);
   slot.keyList.clear();
 }
 
-std::vector<uint8_t> readRecord(Context& ctx, const TableSlot& slot, int32_t r) {
+std::vector<uint8_t> readRecord(FileTable& files, const TableSlot& slot, int32_t r) {
   std::vector<uint8_t> rec(static_cast<size_t>(slot.def.recordLength), 0);
-  if (r >= 1) ctx.files.getRecord(slot.fileNumber, r, rec.data());
+  if (r >= 1) files.getRecord(slot.fileNumber, r, rec.data());
   return rec;
 }
 
-void writeRecord(Context& ctx, const TableSlot& slot, int32_t r, const std::vector<uint8_t>& record) {
+void writeRecord(FileTable& files, const TableSlot& slot, int32_t r, const std::vector<uint8_t>& record) {
   std::vector<uint8_t> rec = record;
   rec.resize(static_cast<size_t>(slot.def.recordLength), ' ');
-  ctx.files.putRecord(slot.fileNumber, r, rec.data());
+  files.putRecord(slot.fileNumber, r, rec.data());
 }
 
-int32_t tableCount(Context& ctx, const TableSlot& slot) {
-  return LASTREC(ctx.files, slot.fileNumber, slot.def.recordLength);
+int32_t tableCount(FileTable& files, const TableSlot& slot) {
+  return LASTREC(files, slot.fileNumber, slot.def.recordLength);
 }
 
 namespace {
@@ -161,19 +171,21 @@ void indexKeySlots(TableSlot& slot) {
 
 // ---- the key list --------------------------------------------------------------
 
-void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
+void INDEXLOAD(TableAccess& access, TableSlot& slot, bool rebuild) {
+  FileTable& files = access.files;
   const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
-  const int32_t count = tableCount(ctx, slot);
+  const int32_t count = tableCount(files, slot);
   // One slot more than the list holds stays zero, so a scan always ends.
   if (slot.keyList.size() < (static_cast<size_t>(count) + 1) * width) {
-    size_t size = (static_cast<size_t>(count) + 10) * width;
-    if (size > kKeyListLimit) {
+    // The block has room for ten more keys and holds at most 64536 bytes.
+    if (count > maxIndexedRecords(slot.def)) {
       const std::string message =
           slot.crewProgram ? "Cannot Load TAVO Index File" : "Cannot Load Airport Index";
-      putText(ctx.screen, 24, 1, padTo(message, 80), colourEntry(ctx, 3));
-      ctx.console.present(ctx.screen);
+      writeRow(access.io, 24, message, access.io.colour(3));
+      access.io.present();
       throw IndexLoadFailure(message);
     }
+    const size_t size = (static_cast<size_t>(count) + 10) * width;
     std::vector<uint8_t> block(size + width, 0);
     std::copy_n(slot.keyList.begin(), std::min(slot.keyList.size(), size), block.begin());
     slot.keyList = std::move(block);
@@ -183,11 +195,11 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
     return;
   }
 
-  openShared(ctx, slot.indexFileNumber, slot.indexName(), static_cast<int>(width));
+  openShared(access, slot.indexFileNumber, slot.indexName(), static_cast<int>(width));
   const size_t capacity = slot.keyList.size() - width;  // bytes that may hold keys
   if (!rebuild) {
     std::fill(slot.keyList.begin(), slot.keyList.end(), 0);
-    size_t got = ctx.files.readAt(slot.indexFileNumber, 0, slot.keyList.data(), capacity);
+    size_t got = files.readAt(slot.indexFileNumber, 0, slot.keyList.data(), capacity);
     // An index file that does not hold one whole key per data record
     // (damaged, or left behind by a program that changed the data alone) is
     // rebuilt too.
@@ -195,15 +207,15 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
     if (slot.keyCount != count || got < static_cast<size_t>(count) * width) rebuild = true;
   }
   if (rebuild || slot.keyList[0] == 0) {
-    TableLockScope lock(ctx, slot);
-    putText(ctx.screen, 25, 1, padTo("Reading codes and creating index.", 80), colourEntry(ctx, 1));
-    PLEASEWAIT(ctx);
-    ctx.console.present(ctx.screen);
+    TableLockScope lock(files, slot);
+    writeRow(access.io, 25, "Reading codes and creating index.", access.io.colour(1));
+    access.io.pleaseWait();
+    access.io.present();
     std::fill(slot.keyList.begin(), slot.keyList.end(), 0);
     const FieldPlace& kp = slot.place(slot.def.keyField);
     size_t slots = 0;
     for (int32_t r = 1; slots * width < capacity; ++r) {
-      std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+      std::vector<uint8_t> rec = readRecord(files, slot, r);
       uint8_t* dst = slot.keyList.data() + slots * width;
       std::memcpy(dst, rec.data() + kp.offset, width);
       ++slots;
@@ -212,10 +224,10 @@ void INDEXLOAD(Context& ctx, TableSlot& slot, bool rebuild) {
         break;
       }
     }
-    protectForSave(ctx, slot, slot.indexFileNumber, 0, -1);
-    ctx.files.writeAt(slot.indexFileNumber, 0, slot.keyList.data(), slots * width);
+    protectForSave(files, slot, slot.indexFileNumber, 0, -1);
+    files.writeAt(slot.indexFileNumber, 0, slot.keyList.data(), slots * width);
   }
-  ctx.files.close(slot.indexFileNumber);
+  files.close(slot.indexFileNumber);
   indexKeySlots(slot);
   slot.keysChecked = rebuild;
 }
@@ -229,7 +241,7 @@ void clearKeyList(TableSlot& slot) {
 
 int32_t scanKeyList(const TableSlot& slot, const std::string& key) {
   const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
-  std::string k = padTo(key, width);
+  std::string k = blankFilled(key, width);
   if (slot.keySlotsValid) {
     auto it = slot.keySlots.find(k);
     return it == slot.keySlots.end() ? 0 : it->second;
@@ -253,11 +265,11 @@ std::vector<std::string> keyListKeys(const TableSlot& slot) {
   return keys;
 }
 
-bool keyListMatchesData(Context& ctx, const TableSlot& slot) {
-  return slot.keySlotsValid && slot.keyCount == tableCount(ctx, slot);
+bool keyListMatchesData(FileTable& files, const TableSlot& slot) {
+  return slot.keySlotsValid && slot.keyCount == tableCount(files, slot);
 }
 
-bool rebuildStaleKeyList(Context& ctx, TableSlot& slot) {
+bool rebuildStaleKeyList(TableAccess& access, TableSlot& slot) {
   if (slot.keysChecked) return false;
   slot.keysChecked = true;
   const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
@@ -265,82 +277,84 @@ bool rebuildStaleKeyList(Context& ctx, TableSlot& slot) {
   const size_t count = static_cast<size_t>(std::max(0, slot.keyCount));
   const FieldPlace& kp = slot.place(slot.def.keyField);
   std::vector<uint8_t> data(count * length);
-  const size_t got = ctx.files.readAt(slot.fileNumber, 0, data.data(), data.size());
+  const size_t got = access.files.readAt(slot.fileNumber, 0, data.data(), data.size());
   bool stale = got < data.size();
   for (size_t i = 0; i < count && !stale; ++i)
     stale = std::memcmp(data.data() + i * length + kp.offset, slot.keyList.data() + i * width, width) != 0;
   if (!stale) return false;
-  INDEXLOAD(ctx, slot, true);
+  INDEXLOAD(access, slot, true);
   return true;
 }
 
-int32_t INDEXFIND(Context& ctx, TableSlot& slot, const std::string& key) {
-  const std::string k = padTo(key, static_cast<size_t>(slot.keyWidth()));
+int32_t INDEXFIND(TableAccess& access, TableSlot& slot, const std::string& key) {
+  const std::string k = blankFilled(key, static_cast<size_t>(slot.keyWidth()));
   bool reloaded = false;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     int32_t r = scanKeyList(slot, k);
-    if (r == 0 && !reloaded && !keyListMatchesData(ctx, slot)) {
+    if (r == 0 && !reloaded && !keyListMatchesData(access.files, slot)) {
       reloaded = true;
       clearKeyList(slot);
-      INDEXLOAD(ctx, slot, false);
+      INDEXLOAD(access, slot, false);
       r = scanKeyList(slot, k);
     }
-    if (r == 0 && rebuildStaleKeyList(ctx, slot)) r = scanKeyList(slot, k);
+    if (r == 0 && rebuildStaleKeyList(access, slot)) r = scanKeyList(slot, k);
     if (r == 0) return 0;
-    if (slot.field(readRecord(ctx, slot, r), slot.def.keyField) == k) return r;
+    if (slot.field(readRecord(access.files, slot, r), slot.def.keyField) == k) return r;
     // The list has lost step with the data file: reload, then rebuild.
     if (attempt == 1) {
       clearKeyList(slot);
-      INDEXLOAD(ctx, slot, false);
+      INDEXLOAD(access, slot, false);
     } else if (attempt == 2) {
-      INDEXLOAD(ctx, slot, true);
+      INDEXLOAD(access, slot, true);
     }
   }
   return 0;
 }
 
-void INDEXPUT(Context& ctx, TableSlot& slot, int mode, int32_t r) {
-  TableLockScope save(ctx, slot);
+void INDEXPUT(TableAccess& access, TableSlot& slot, int mode, int32_t r) {
+  FileTable& files = access.files;
+  TableLockScope save(files, slot);
   const int width = slot.keyWidth();
   const int64_t keyAt = static_cast<int64_t>(r - 1) * width;
-  openShared(ctx, slot.indexFileNumber, slot.indexName(), width);
+  openShared(access, slot.indexFileNumber, slot.indexName(), width);
   if (mode == kAddMode) {
-    protectForSave(ctx, slot, slot.indexFileNumber, keyAt, -1);
-    MOVEREC(ctx.files, slot.indexFileNumber, slot.indexName(), width, r, 1, ctx.files.workBuffer());
-    saveStep(ctx, slot);
+    protectForSave(files, slot, slot.indexFileNumber, keyAt, -1);
+    MOVEREC(files, slot.indexFileNumber, slot.indexName(), width, r, 1, files.workBuffer());
+    saveStep(access, slot);
   } else {
-    protectForSave(ctx, slot, slot.indexFileNumber, keyAt, width);
+    protectForSave(files, slot, slot.indexFileNumber, keyAt, width);
   }
-  std::vector<uint8_t> rec = readRecord(ctx, slot, r);
+  std::vector<uint8_t> rec = readRecord(files, slot, r);
   rec.back() = 255;
-  protectForSave(ctx, slot, slot.fileNumber, static_cast<int64_t>(r - 1) * slot.def.recordLength,
+  protectForSave(files, slot, slot.fileNumber, static_cast<int64_t>(r - 1) * slot.def.recordLength,
                  slot.def.recordLength);
-  writeRecord(ctx, slot, r, rec);
+  writeRecord(files, slot, r, rec);
   const FieldPlace& kp = slot.place(slot.def.keyField);
-  ctx.files.putRecord(slot.indexFileNumber, r, rec.data() + kp.offset);
-  ctx.files.close(slot.indexFileNumber);
-  saveStep(ctx, slot);
-  if (ctx.config.logAirportChanges == "Y") {
-    openShared(ctx, slot.indexFileNumber, slot.changeName(), slot.def.recordLength);
-    int32_t last = LASTREC(ctx.files, slot.indexFileNumber, slot.def.recordLength);
-    protectForSave(ctx, slot, slot.indexFileNumber, static_cast<int64_t>(last) * slot.def.recordLength, -1);
-    ctx.files.putRecord(slot.indexFileNumber, last + 1, rec.data());
-    ctx.files.close(slot.indexFileNumber);
+  files.putRecord(slot.indexFileNumber, r, rec.data() + kp.offset);
+  files.close(slot.indexFileNumber);
+  saveStep(access, slot);
+  if (access.config.logAirportChanges == "Y") {
+    openShared(access, slot.indexFileNumber, slot.changeName(), slot.def.recordLength);
+    int32_t last = LASTREC(files, slot.indexFileNumber, slot.def.recordLength);
+    protectForSave(files, slot, slot.indexFileNumber, static_cast<int64_t>(last) * slot.def.recordLength, -1);
+    files.putRecord(slot.indexFileNumber, last + 1, rec.data());
+    files.close(slot.indexFileNumber);
   }
   clearKeyList(slot);
-  INDEXLOAD(ctx, slot, false);
+  INDEXLOAD(access, slot, false);
 }
 
-void INDEXDROP(Context& ctx, TableSlot& slot, int32_t r) {
-  TableLockScope save(ctx, slot);
+void INDEXDROP(TableAccess& access, TableSlot& slot, int32_t r) {
+  FileTable& files = access.files;
+  TableLockScope save(files, slot);
   const int width = slot.keyWidth();
-  openShared(ctx, slot.indexFileNumber, slot.indexName(), width);
-  protectForSave(ctx, slot, slot.indexFileNumber, static_cast<int64_t>(r - 1) * width, -1);
-  MOVEREC(ctx.files, slot.indexFileNumber, slot.indexName(), width, r + 1, -1, ctx.files.workBuffer());
-  ctx.files.close(slot.indexFileNumber);
-  saveStep(ctx, slot);
+  openShared(access, slot.indexFileNumber, slot.indexName(), width);
+  protectForSave(files, slot, slot.indexFileNumber, static_cast<int64_t>(r - 1) * width, -1);
+  MOVEREC(files, slot.indexFileNumber, slot.indexName(), width, r + 1, -1, files.workBuffer());
+  files.close(slot.indexFileNumber);
+  saveStep(access, slot);
   clearKeyList(slot);
-  INDEXLOAD(ctx, slot, false);
+  INDEXLOAD(access, slot, false);
 }
 
 }  // namespace tavo

@@ -22,6 +22,7 @@
 #include "tables/airports.h"
 #include "tables/table.h"
 #include "tables/table_def.h"
+#include "tables/table_file.h"
 #include "tables/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
@@ -187,8 +188,8 @@ class DatabaseScreensTest : public testing::Test {
 
 TEST_F(DatabaseScreensTest, AircraftListPreviewsTheHighlightedAircraftAndRefusesChoosing) {
   const int beepsBefore = console.beeps();
-  runAircraft({kDown, kEnter, fkey(2), fkey(7), fkey(10)});
-  ASSERT_EQ(console.seen.size(), 5u);
+  runAircraft({kDown, kEnter, fkey(7), fkey(10)});
+  ASSERT_EQ(console.seen.size(), 4u);
   const TextScreen& first = console.seen[0];
   EXPECT_EQ(cols(first, 2, 11, 27), "Aircraft Database");
   EXPECT_EQ(cols(first, 3, 2, 30), "Reg No   Aircraft Type   Code");
@@ -207,11 +208,29 @@ TEST_F(DatabaseScreensTest, AircraftListPreviewsTheHighlightedAircraftAndRefuses
   EXPECT_EQ(cols(moved, 7, 63, 70), "        ");
   EXPECT_EQ(cols(moved, 8, 63, 64), " 3");
   EXPECT_EQ(cols(moved, 19, 63, 63), "L");
-  // Enter, F2 and F7 only beep; F10 leaves and the table is closed.
-  EXPECT_EQ(console.beeps() - beepsBefore, 3);
+  // Enter and F7 only beep; F10 leaves and the table is closed.
+  EXPECT_EQ(console.beeps() - beepsBefore, 2);
   EXPECT_FALSE(ctx.files.isOpen(9));
   EXPECT_EQ(program.formNumber, 0);
   EXPECT_EQ(ctx.fields.count, 0) << "the program's field table is given back";
+}
+
+// The legend's F2=Help shows the keys of the list until a key; Esc leaves
+// the screen as F10 does.
+TEST_F(DatabaseScreensTest, AircraftListHelpOnF2AndEscLeaves) {
+  const int beepsBefore = console.beeps();
+  runAircraft({fkey(2), 'x', kEsc});
+  ASSERT_EQ(console.seen.size(), 3u);
+  const TextScreen& help = console.seen[1];
+  EXPECT_EQ(cols(help, 8, 12, 39), "USING THE AIRCRAFT DATABASE:");
+  EXPECT_EQ(cols(help, 14, 12, 55), "F1, F10 or Esc leaves the Aircraft Database.");
+  EXPECT_EQ(help.at(7, 10).ch, 218);
+  EXPECT_EQ(help.at(17, 71).ch, 217);
+  // The key takes the window away again.
+  for (int r = 7; r <= 17; ++r)
+    EXPECT_EQ(cols(console.seen[2], r, 1, 80), cols(console.seen[0], r, 1, 80)) << r;
+  EXPECT_EQ(console.beeps() - beepsBefore, 0);
+  EXPECT_FALSE(ctx.files.isOpen(9));
 }
 
 TEST_F(DatabaseScreensTest, AddedAircraftIsWrittenInRegistrationOrderAfterTheSeatCheck) {
@@ -355,6 +374,27 @@ TEST_F(DatabaseScreensTest, AddedAirportIsCheckedWrittenInCityOrderAndIndexed) {
   EXPECT_EQ(rec.substr(36, 8), "W 8852.1");
   EXPECT_EQ(rec.substr(44, 5), " 5400");
   EXPECT_EQ(static_cast<uint8_t>(rec[79]), 255);
+}
+
+// At the most airports the key index can hold, F3 says so before the form
+// opens and writes nothing; the table still opens afterwards.
+TEST_F(DatabaseScreensTest, FullAirportTableRefusesAnAddBeforeTheForm) {
+  const int32_t most = maxIndexedRecords(flightAirportDef());
+  {
+    std::ofstream out("AIRPORTS.DAT", std::ios::binary);
+    for (int32_t i = 0; i < most; ++i) {
+      const std::string code = {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                                static_cast<char>('A' + i % 26), 'X'};
+      out << airportRecord(code, "CITY " + std::to_string(100000 + i));
+    }
+  }
+  runAirports({fkey(3), 'x', fkey(10)});
+  EXPECT_NE(
+      console.messages().find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
+      std::string::npos);
+  EXPECT_EQ(keys("AIRPORTS.DAT", 80, 4).size(), static_cast<size_t>(most));
+  EXPECT_EQ(indexCodes().size(), static_cast<size_t>(most));
+  EXPECT_NO_THROW(runAirports({fkey(10)}));
 }
 
 TEST_F(DatabaseScreensTest, RevisedAirportMayKeepItsCodeAndMovesWithItsCity) {

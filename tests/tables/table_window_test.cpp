@@ -275,6 +275,32 @@ TEST_F(TableWindowTest, DisabledKeysAndNoChoiceByEnter) {
   EXPECT_EQ(console.pendingKeys(), 0u);
 }
 
+// An airport table at the most its key list can hold (16,124 airports): an
+// add is refused before anything is asked or written, so the table keeps
+// opening (an add would leave a file that stops every program start).
+TEST_F(TableWindowTest, AddToAFullTableIsRefusedBeforeWriting) {
+  std::vector<std::pair<std::string, std::string>> airports;
+  for (int i = 0; i < 16124; ++i) {
+    const std::string code = {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                              static_cast<char>('A' + i % 26), 'X'};
+    airports.emplace_back(code, "CITY " + std::to_string(100000 + i));
+  }
+  open(airports);
+  const std::string data = readFile("AIRPORTS.DAT"), index = readFile("AIRPORTS.IDX");
+  // The add as a user would type it; the first key only dismisses the message.
+  typeAirport("KATL", "ATLANTA");
+  int32_t current = 1;
+  EXPECT_NO_THROW(EXPECT_FALSE(tableEditAdd(ctx, slot, current)));
+  EXPECT_NE(
+      console.messages.find("The Table Is Full (16124 Records): Delete One Before Adding.  Press a key."),
+      std::string::npos);
+  EXPECT_EQ(console.messages.find("ENTER AIRPORT CODE"), std::string::npos) << "nothing is asked";
+  EXPECT_EQ(readFile("AIRPORTS.DAT"), data);
+  EXPECT_EQ(readFile("AIRPORTS.IDX"), index);
+  TableSlot reopened;
+  EXPECT_NO_THROW(APOPEN(ctx, reopened, 4, 5));
+}
+
 TEST(TableEntryFormat, PromptCodesAndCoordinates) {
   EXPECT_EQ(formatEntry(" K A T ", "L0", 4), "KAT ");
   EXPECT_EQ(formatEntry("NEW YORK", "L1", 10), "NEW YORK  ");
@@ -371,26 +397,103 @@ TEST_F(TableWindowTest, AircraftListHasOneLinePerRecord) {
   EXPECT_EQ(console.messages.find("TO LOCATE"), std::string::npos);
 }
 
-// A fleet with more aircraft than rows below the list's top: the list keeps
-// its frame on the screen and scrolls, so that every aircraft can be seen.
-TEST_F(TableWindowTest, LongAircraftListStaysOnTheScreen) {
-  std::vector<std::string> fleet;
-  for (int i = 10; i < 22; ++i) fleet.push_back("N" + std::to_string(i) + "00");
-  writeFile("AIRCRAFT.DAT", aircraftFile(fleet));
-  TableSlot ac;
-  ACOPEN(ctx, ac, 4);
-  EXPECT_EQ(ac.def.listHeight, 12);
-  console.pushKeys({kEndKey, kEnterKey});
+// A fleet with more aircraft than rows between the list's top and the legend
+// on row 25: the list keeps its frame above the legend and scrolls, so that
+// every aircraft can be seen.
+TEST_F(TableWindowTest, LongAircraftListEndsAboveTheLegend) {
+  for (int aircraft : {8, 12}) {
+    std::vector<std::string> fleet;
+    for (int i = 10; i < 10 + aircraft; ++i) fleet.push_back("N" + std::to_string(i) + "00");
+    writeFile("AIRCRAFT.DAT", aircraftFile(fleet));
+    TableSlot ac;
+    ACOPEN(ctx, ac, 4);
+    EXPECT_EQ(ac.def.listHeight, aircraft);
+    ctx.screen = TextScreen{};
+    console.pushKeys({kEndKey, kEnterKey});
+    std::string key;
+    int32_t current = 1;
+    EXPECT_EQ(PICKLIST(ctx, ac, key, current), 0);
+    EXPECT_EQ(current, aircraft);
+    // Seven lines at rows 17-23, the frame's bottom on row 24, row 25 left
+    // as it was; the last aircraft on the last line.
+    EXPECT_EQ(ctx.screen.at(24, 41).ch, 192) << aircraft;
+    EXPECT_EQ(screenRow(25), std::string(80, ' ')) << aircraft;
+    EXPECT_EQ(screenRow(23).substr(41, 6), "N" + std::to_string(9 + aircraft) + "00 ") << aircraft;
+    EXPECT_EQ(ctx.screen.at(23, 42).attr, 0x0D);
+    EXPECT_EQ(screenRow(17).substr(41, 6), "N" + std::to_string(3 + aircraft) + "00 ") << aircraft;
+    closeTable(ctx, ac);
+  }
+}
+
+// A list with a locate line is cut above it: its frame ends on row 23.
+TEST_F(TableWindowTest, LongListWithALocateLineEndsAboveIt) {
+  open(kFive);
+  slot.def.listHeight = 30;
+  console.pushKeys({kEnterKey});
   std::string key;
   int32_t current = 1;
-  EXPECT_EQ(PICKLIST(ctx, ac, key, current), 0);
-  EXPECT_EQ(current, 12);
-  // Lines at rows 17-24, the frame's bottom on row 25; the last aircraft on
-  // the last line.
-  EXPECT_EQ(ctx.screen.at(25, 41).ch, 192);
-  EXPECT_EQ(screenRow(24).substr(41, 6), "N2100 ");
-  EXPECT_EQ(ctx.screen.at(24, 42).attr, 0x0D);
-  EXPECT_EQ(screenRow(17).substr(41, 6), "N1400 ");
+  EXPECT_EQ(PICKLIST(ctx, slot, key, current), 0);
+  // Lines at rows 5-22 (the last ones blank), the frame's bottom on row 23.
+  EXPECT_EQ(ctx.screen.at(22, slot.def.listLeft - 1).ch, 179);
+  EXPECT_EQ(ctx.screen.at(23, slot.def.listLeft - 1).ch, 192);
+  EXPECT_EQ(screenRow(24).substr(0, 40), "TO LOCATE AIRPORT CODE, ENTER CITY NAME:");
+}
+
+// Esc leaves a list that has no search text to clear (no locate line), as
+// F10 does; the browser then leaves without a choice.
+TEST_F(TableWindowTest, EscLeavesAListWithoutALocateLine) {
+  writeFile("AIRCRAFT.DAT", aircraftFile({"N100AB", "N200CD", "N300EF"}));
+  TableSlot ac;
+  ACOPEN(ctx, ac, 4);
+  const int before = console.beeps();
+  console.pushKeys({kDownKey, kEscKey});
+  std::string key;
+  int32_t current = 1;
+  EXPECT_EQ(PICKLIST(ctx, ac, key, current), 10);
+  EXPECT_EQ(current, 2);
+  console.pushKeys({kEscKey});
+  current = 1;
+  EXPECT_EQ(TABLEWIN(ctx, ac, current), "");
+  EXPECT_EQ(console.beeps(), before);
+  EXPECT_EQ(console.pendingKeys(), 0u);
+}
+
+// Index upkeep written against the program's state, as a program installs it
+// for its crewmember table, runs from the write steps and the editor's key
+// check of screen code.
+TEST_F(TableWindowTest, RecordHooksOfTheProgramStateRunFromScreenCode) {
+  writeFile("CREW.DAT", "");
+  TableSlots slots(true);
+  TableHooks& hooks = slots[2].hooks;
+  Context* seen = nullptr;
+  hooks.afterWrite = [&](Context& c, TableSlot& s, int mode, int32_t r) {
+    seen = &c;
+    INDEXPUT(c, s, mode, r);
+  };
+  hooks.afterDelete = [](Context& c, TableSlot& s, int32_t r) { INDEXDROP(c, s, r); };
+  hooks.keyCheck = [](Context& c, TableSlot& s, const std::string& key) {
+    return INDEXFIND(c, s, key) != 0 ? KeyCheck::kFound : KeyCheck::kUndecided;
+  };
+  openCrewTable(ctx, slots, table_no::kCrew, 5, 2, 6);
+  TableSlot& crew = slots[2];
+  auto member = [&](const std::string& id, const std::string& name) {
+    std::vector<uint8_t> rec(600, ' ');
+    crew.setField(rec, 1, id);
+    crew.setField(rec, 2, name);
+    return rec;
+  };
+  EXPECT_EQ(insertRecord(ctx, crew, member("JDS", "SMITH, JOHN")), 1);
+  EXPECT_EQ(insertRecord(ctx, crew, member("ABC", "BAKER, ANN")), 1);
+  EXPECT_EQ(seen, &ctx);
+  EXPECT_EQ(readFile("CREW.IDX").substr(0, 6), "ABCJDS");
+  // The editor asks the key check: an ID in the index is refused at once.
+  console.pushText("JDS");
+  console.pushKeys({kEnterKey, 'x', kF10Key});
+  int32_t current = 1;
+  EXPECT_FALSE(tableEditAdd(ctx, crew, current));
+  EXPECT_NE(console.messages.find("This CREWMEMBER ID Already Exists."), std::string::npos);
+  EXPECT_EQ(removeRecord(ctx, crew, 2, "JDS"), 2);
+  EXPECT_EQ(readFile("CREW.IDX").substr(0, 4), std::string("ABC") + '\0');
 }
 
 TEST_F(TableWindowTest, PassengerFieldOfWidthZeroIsNotAsked) {

@@ -1,4 +1,4 @@
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +9,7 @@
 #include "common/file_table.h"
 #include "common/numbers.h"
 #include "platform/dos_path.h"
+#include "tables/table_file.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/video.h"
@@ -47,18 +48,20 @@ std::string listLine(const TableSlot& slot, const std::vector<uint8_t>& rec, siz
 int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) {
   const TableDef& d = slot.def;
   const int32_t n = tableCount(ctx, slot);
+  std::string search;
+  std::string locate;
+  if (!d.sortHeading.empty()) locate = "TO LOCATE " + d.keyHeading + ", ENTER " + d.sortHeading + ": ";
   // A list taller than the rows below its top (the flight program's aircraft
-  // list is as tall as the fleet) is cut so that its frame stays on the
-  // screen; the list scrolls through the rest.
-  const int height = std::clamp(d.listHeight, 1, std::max(1, kScreenRows - d.listTop));
+  // list is as tall as the fleet) is cut so that its frame ends above the
+  // legend on row 25, and above the locate line on row 24 when there is one;
+  // the list scrolls through the rest.
+  const int lastFrameRow = locate.empty() ? kScreenRows - 1 : kScreenRows - 2;
+  const int height = std::clamp(d.listHeight, 1, std::max(1, lastFrameRow - d.listTop));
   size_t width = 0;
   for (int h = 1; h <= d.listFields; ++h) width += static_cast<size_t>(slot.place(h).width) + (h > 1 ? 1 : 0);
   const int top = d.listTop, left = d.listLeft;
   BOXSINGLE(ctx, top - 1, left - 1, top + height, left + static_cast<int>(width), colourEntry(ctx, 7));
 
-  std::string search;
-  std::string locate;
-  if (!d.sortHeading.empty()) locate = "TO LOCATE " + d.keyHeading + ", ENTER " + d.sortHeading + ": ";
   auto drawLocate = [&] {
     if (locate.empty()) return;
     putText(ctx.screen, 24, 1, padTo(locate, 62) + "(hit ESC to clear)", colourEntry(ctx, 4));
@@ -95,6 +98,9 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
   for (;;) {
     int k = readKey(ctx);
     int fk = functionKeyNumber(k);
+    // In a list without a locate line (no search text to clear) Esc leaves
+    // as F10 does.
+    if (k == key::kEsc && locate.empty()) fk = 10;
     if (k == key::kEnter || fk != 0) {
       // The chosen record is the one highlighted. When another workstation
       // has moved it since the list was drawn, it is followed to its new
@@ -120,6 +126,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
       afterKey(k);
       continue;
     }
+
     if (!locate.empty() && k >= 32 && k <= 96) {
       if (search.size() < static_cast<size_t>(slot.place(d.sortField).width)) search += static_cast<char>(k);
       drawLocate();
@@ -262,16 +269,10 @@ bool keyExists(Context& ctx, TableSlot& slot, const std::string& key) {
   writeRow(ctx, 25, "Searching for " + slot.def.keyHeading, 1);
   PLEASEWAIT(ctx);
   ctx.console.present(ctx.screen);
-  KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(ctx, slot, key) : KeyCheck::kUndecided;
+  ProgramTableAccess access(ctx);
+  KeyCheck c = slot.hooks.keyCheck ? slot.hooks.keyCheck(access, slot, key) : KeyCheck::kUndecided;
   if (c != KeyCheck::kUndecided) return c == KeyCheck::kFound;
-  return findKey(ctx, slot, key) != 0;
-}
-
-// Where a record belongs by its sort field in the table as it is now.
-int32_t sortPlace(Context& ctx, const TableSlot& slot, const std::vector<uint8_t>& record) {
-  const FieldPlace& sp = slot.place(slot.def.sortField);
-  return BINSRCH(ctx.files, slot.fileNumber, slot.def.recordLength, sp.offset, sp.width,
-                 slot.field(record, slot.def.sortField), tableCount(ctx, slot));
+  return findKey(ctx.files, slot, key) != 0;
 }
 
 bool isFileNameField(const TableSlot& slot, int h) {
@@ -279,36 +280,18 @@ bool isFileNameField(const TableSlot& slot, int h) {
   return std::find(f.begin(), f.end(), h) != f.end();
 }
 
-int64_t recordOffset(const TableSlot& slot, int32_t r) {
-  return static_cast<int64_t>(r - 1) * slot.def.recordLength;
-}
-
-// The steps below run inside a save (TableLockScope): each keeps the region
-// it changes in the save's journal first.
-int32_t insertUnlocked(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record) {
-  const int32_t p = sortPlace(ctx, slot, record);
-  protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, p), -1);
-  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, p, 1, ctx.files.workBuffer());
-  saveStep(ctx, slot);
-  writeRecord(ctx, slot, p, record);
-  saveStep(ctx, slot);
-  if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kAdd, p);
-  return p;
-}
-
-void removeUnlocked(Context& ctx, TableSlot& slot, int32_t r) {
-  protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, r), -1);
-  MOVEREC(ctx.files, slot.fileNumber, slot.dataName, slot.def.recordLength, r + 1, -1,
-          ctx.files.workBuffer());
-  saveStep(ctx, slot);
-  if (slot.hooks.afterDelete) slot.hooks.afterDelete(ctx, slot, r);
-}
-
 // Row 24 names the highlighted record that another workstation removed, until a key.
 void sayRecordGone(Context& ctx, const TableSlot& slot, const std::string& key) {
   errorBeep(ctx);
   writeRow(ctx, 24,
            "This " + slot.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
+  readKey(ctx);
+}
+
+// Row 24 says that the table cannot take another record, until a key.
+void sayTableFull(Context& ctx, const TableSlot& slot) {
+  errorBeep(ctx);
+  writeRow(ctx, 24, tableFullMessage(slot), 3);
   readKey(ctx);
 }
 
@@ -424,6 +407,11 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
   SavedCells row24(ctx.screen, 24, 1, 24, kScreenCols);
   const int fields = static_cast<int>(slot.places.size());
   std::vector<uint8_t> old;
+  if (!revise && tableFull(ctx.files, slot)) {
+    sayTableFull(ctx, slot);
+    row24.restore(ctx.screen);
+    return false;
+  }
   if (revise) {
     const int32_t r = key->empty() ? 0 : findRecordByKey(ctx, slot, current, *key);
     if (r == 0) {
@@ -476,6 +464,12 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
       row24.restore(ctx.screen);
       return false;
     }
+    if (why == SaveRefusal::kTableFull) {
+      // Another workstation filled the table since the add began.
+      sayTableFull(ctx, slot);
+      row24.restore(ctx.screen);
+      return false;
+    }
     if (why == SaveRefusal::kKeyExists) {
       // Another workstation stored the key since it was checked: the same
       // message, then the entry again.
@@ -490,98 +484,11 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
   }
 }
 
-// Refuses, inside the save, what the table cannot take as it is now.
-SaveRefusal checkForSave(Context& ctx, const TableSlot& slot, const std::vector<uint8_t>& record,
-                         const std::string* oldKey) {
-  if (!fileNameFieldsPlain(slot, record)) return SaveRefusal::kNotFileName;
-  const std::string key = slot.field(record, slot.def.keyField);
-  if ((oldKey == nullptr || key != *oldKey) && findKey(ctx, slot, key) != 0) return SaveRefusal::kKeyExists;
-  return SaveRefusal::kNone;
-}
-
-int32_t refuse(SaveRefusal why, SaveRefusal* refused) {
-  if (refused) *refused = why;
-  return 0;
-}
-
 }  // namespace
 
-int32_t findKey(Context& ctx, const TableSlot& slot, const std::string& key) {
-  const FieldPlace& kp = slot.place(slot.def.keyField);
-  const size_t length = static_cast<size_t>(slot.def.recordLength);
-  if (length == 0 || kp.width <= 0) return 0;
-  const std::string k = padTo(key, static_cast<size_t>(kp.width));
-  // The records are read a block at a time; those past the end read as empty.
-  constexpr size_t kBlockRecords = 256;
-  std::vector<uint8_t> block(kBlockRecords * length);
-  for (int32_t first = 1;; first += static_cast<int32_t>(kBlockRecords)) {
-    const size_t got =
-        ctx.files.readAt(slot.fileNumber, recordOffset(slot, first), block.data(), block.size());
-    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), 0);
-    for (size_t i = 0; i < kBlockRecords; ++i) {
-      const uint8_t* rec = block.data() + i * length;
-      if (emptyRecordByte(rec[0])) return 0;
-      if (std::equal(k.begin(), k.end(), rec + kp.offset)) return first + static_cast<int32_t>(i);
-    }
-  }
-}
-
-int32_t findRecordByKey(Context& ctx, const TableSlot& slot, int32_t r, const std::string& key) {
-  if (r >= 1) {
-    std::vector<uint8_t> rec = readRecord(ctx, slot, r);
-    if (!emptyRecordByte(rec[0]) &&
-        slot.field(rec, slot.def.keyField) == padTo(key, static_cast<size_t>(slot.keyWidth())))
-      return r;
-  }
-  return findKey(ctx, slot, key);
-}
-
-bool fileNameFieldsPlain(const TableSlot& slot, const std::vector<uint8_t>& record) {
-  for (int h : slot.def.fileNameFields) {
-    const std::string name = trimBlanks(slot.field(record, h));
-    if (!name.empty() && !isPlainFileName(name)) return false;
-  }
-  return true;
-}
-
-int32_t reviseRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& oldKey,
-                     const std::vector<uint8_t>& record, SaveRefusal* refused) {
-  if (refused) *refused = SaveRefusal::kNone;
-  TableLockScope save(ctx, slot);
-  r = findRecordByKey(ctx, slot, r, oldKey);
-  if (r == 0) return refuse(SaveRefusal::kRecordGone, refused);  // another workstation removed it
-  if (SaveRefusal why = checkForSave(ctx, slot, record, &oldKey); why != SaveRefusal::kNone)
-    return refuse(why, refused);
-  if (slot.def.options.find('S') != std::string::npos || sortPlace(ctx, slot, record) == r) {
-    protectForSave(ctx, slot, slot.fileNumber, recordOffset(slot, r), slot.def.recordLength);
-    writeRecord(ctx, slot, r, record);
-    saveStep(ctx, slot);
-    if (slot.hooks.afterWrite) slot.hooks.afterWrite(ctx, slot, kRevise, r);
-    return r;
-  }
-  removeUnlocked(ctx, slot, r);
-  return insertUnlocked(ctx, slot, record);
-}
-
-int32_t insertRecord(Context& ctx, TableSlot& slot, const std::vector<uint8_t>& record,
-                     SaveRefusal* refused) {
-  if (refused) *refused = SaveRefusal::kNone;
-  TableLockScope save(ctx, slot);
-  if (SaveRefusal why = checkForSave(ctx, slot, record, nullptr); why != SaveRefusal::kNone)
-    return refuse(why, refused);
-  return insertUnlocked(ctx, slot, record);
-}
-
-void removeRecord(Context& ctx, TableSlot& slot, int32_t r) {
-  TableLockScope save(ctx, slot);
-  removeUnlocked(ctx, slot, r);
-}
-
-int32_t removeRecord(Context& ctx, TableSlot& slot, int32_t r, const std::string& key) {
-  TableLockScope save(ctx, slot);
-  r = findRecordByKey(ctx, slot, r, key);
-  if (r != 0) removeUnlocked(ctx, slot, r);
-  return r;
+std::string tableFullMessage(const TableSlot& slot) {
+  return "The Table Is Full (" + std::to_string(maxIndexedRecords(slot.def)) +
+         " Records): Delete One Before Adding.  Press a key.";
 }
 
 void installFormLookups(Context& ctx, TableSlots& slots) {
