@@ -15,7 +15,7 @@
 
 #include "platform/headless_console.h"
 #include "tables/airports.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 
 namespace tavo {

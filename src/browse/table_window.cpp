@@ -21,7 +21,7 @@ namespace {
 constexpr int kAdd = 3, kDelete = 4, kRevise = 5;
 
 void writeRow(Context& ctx, int row, const std::string& text, int entry) {
-  putText(ctx.screen, row, 1, padTo(text, kScreenCols), colourEntry(ctx, entry));
+  writeAt(ctx.screen, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
 }
 
 int readKey(Context& ctx) {
@@ -64,8 +64,8 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
 
   auto drawLocate = [&] {
     if (locate.empty()) return;
-    putText(ctx.screen, 24, 1, padTo(locate, 62) + "(hit ESC to clear)", colourEntry(ctx, 4));
-    putText(ctx.screen, 24, static_cast<int>(locate.size()) + 1, search, colourEntry(ctx, 4));
+    writeAt(ctx.screen, 24, 1, colourEntry(ctx, 4), padTo(locate, 62) + "(hit ESC to clear)");
+    writeAt(ctx.screen, 24, static_cast<int>(locate.size()) + 1, colourEntry(ctx, 4), search);
   };
   drawLocate();
 
@@ -84,7 +84,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
     for (int i = 1; i <= height; ++i) {
       int32_t r = firstShown() + i - 1;
       std::vector<uint8_t> rec = r <= n ? readRecord(ctx, slot, r) : std::vector<uint8_t>{};
-      putText(ctx.screen, top + i - 1, left, listLine(slot, rec, width), colourEntry(ctx, i == line ? 6 : 5));
+      writeAt(ctx.screen, top + i - 1, left, colourEntry(ctx, i == line ? 6 : 5), listLine(slot, rec, width));
       if (i == line)
         shownKey = rec.empty() || emptyRecordByte(rec[0]) ? std::string() : slot.field(rec, d.keyField);
     }
@@ -360,7 +360,7 @@ restart:
     if (type == 14 || type == 15) {
       if (!checkCoordinate(value, type == 15)) {
         const std::string msg = "Invalid Coordinate Entry";
-        putText(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, msg, colourEntry(ctx, 3));
+        writeAt(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, colourEntry(ctx, 3), msg);
         errorBeep(ctx);
         again = true;
         continue;
@@ -371,7 +371,7 @@ restart:
       const std::string name = trimBlanks(formatEntry(value, code, width));
       if (!name.empty() && !isPlainFileName(name)) {
         const std::string msg = "Invalid File Name Entry";
-        putText(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, msg, colourEntry(ctx, 3));
+        writeAt(ctx.screen, 24, kScreenCols - static_cast<int>(msg.size()) + 1, colourEntry(ctx, 3), msg);
         errorBeep(ctx);
         again = true;
         continue;

@@ -83,12 +83,13 @@ void startInPlace(Context& ctx, CrewProgram& program, const std::string& path) {
 
 void programNotAvailable(Context& ctx) {
   const uint8_t warning = ctx.colours.attr(3);
-  DRAWBOX(ctx, box::kSaveDraw, 1, warning, 10, 23, 13, 57, 1, 0, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {10, 23, 13, 57},
+          {.fill = box::kFillBlank, .attr = warning, .frame = box::kFrameSingle});
   WRITEAT(ctx, 11, 27, warning, "Program Not Available!!");
   WRITEAT(ctx, 12, 27, warning, "Press any key when ready.");
   std::string keyText;
   GETKEY(ctx, keyText);
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kRestore);
 }
 
 }  // namespace

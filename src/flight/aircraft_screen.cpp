@@ -10,7 +10,7 @@
 #include "platform/dos_path.h"
 #include "tables/aircraft.h"
 #include "tables/table.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"

@@ -12,7 +12,7 @@
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"

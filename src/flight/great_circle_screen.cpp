@@ -13,7 +13,7 @@
 #include "flight/flight_shell.h"
 #include "tables/airports.h"
 #include "tables/table.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"

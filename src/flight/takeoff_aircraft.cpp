@@ -11,7 +11,7 @@
 #include "flight/flight_shell.h"
 #include "platform/dos_path.h"
 #include "tables/aircraft.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/getkey.h"

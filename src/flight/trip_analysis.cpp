@@ -5,7 +5,7 @@
 #include "flight/results_menu.h"
 #include "flight/takeoff_aircraft.h"
 #include "flight/trip_screen.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/screen_guard.h"
 #include "toolkit/video.h"

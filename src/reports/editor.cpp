@@ -152,11 +152,16 @@ bool ReportEditor::open() {
     return false;
   }
 
-  DRAWBOX(ctx_, box::kSave, 0, 0, 24, 1, 25, 80, 0, 0, 0, "");
+  DRAWBOX(ctx_, box::kSave, {24, 1, 25, 80});
   writeLegends();
   const int titleCol = roundHalfEven(rq_.left + (rq_.width - static_cast<int>(rq_.title.size())) / 2.0);
-  DRAWBOX(ctx_, box::kSaveDraw, 2, colourEntry(ctx_, 10), rq_.top, rq_.left, rq_.top + rq_.height,
-          rq_.left + rq_.width - 1, 1, titleCol, colourEntry(ctx_, 10), rq_.title);
+  DRAWBOX(ctx_, box::kSaveDraw, {rq_.top, rq_.left, rq_.top + rq_.height, rq_.left + rq_.width - 1},
+          {.fill = box::kFillExplode,
+           .attr = colourEntry(ctx_, 10),
+           .frame = box::kFrameSingle,
+           .titleCol = titleCol,
+           .titleAttr = colourEntry(ctx_, 10),
+           .title = rq_.title});
   windowsPushed_ = 2;
 
   PLEASEWAIT(ctx_);

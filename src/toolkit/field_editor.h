@@ -121,11 +121,6 @@ void drawField(Context& ctx, const FormStyle& style, int row, int col, std::stri
 // Screen helpers shared by the form, table and list code.
 // (padTo and trimBlanks are the text helpers of platform/text.h, writeAt the
 // clipping cell writer of platform/screen.h.)
-// Old spelling of writeAt with the text before the attribute, kept while
-// other branches still call it.
-inline void putText(TextScreen& screen, int row, int col, std::string_view text, uint8_t attr) {
-  writeAt(screen, row, col, attr, text);
-}
 void errorBeep(Context& ctx);   // ERRORBEEP
 void showCursor(Context& ctx);  // CURSORON: the normal cursor
 void hideCursor(Context& ctx);  // CURSOROFF

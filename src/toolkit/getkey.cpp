@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/dates.h"
+#include "common/file_numbers.h"
 #include "platform/bytes.h"
 #include "toolkit/context.h"
 #include "toolkit/dos_command.h"
@@ -43,7 +44,7 @@ float secondsSince(float from, float to) {
 // ---- Key file -------------------------------------------------------------
 
 bool keyFileOpen(Context& ctx) {
-  if (!ctx.files.isOpen(kKeyFileNumber)) return false;
+  if (!ctx.files.isOpen(file_number::kKeyFile)) return false;
   // Opened without telling the key layer: start at record 1 now.
   if (ctx.keys.filePosition <= 0) keyFileOpened(ctx);
   return true;
@@ -51,7 +52,7 @@ bool keyFileOpen(Context& ctx) {
 
 // Whole records in the key file; a short last record is left out.
 int32_t keyRecords(Context& ctx) {
-  return static_cast<int32_t>(ctx.files.length(kKeyFileNumber) / kKeyRecordLength);
+  return static_cast<int32_t>(ctx.files.length(file_number::kKeyFile) / kKeyRecordLength);
 }
 
 struct KeyRecord {
@@ -74,7 +75,7 @@ std::optional<KeyRecord> nextRecord(Context& ctx) {
     return std::nullopt;
   }
   uint8_t buf[kKeyRecordLength];
-  ctx.files.getRecord(kKeyFileNumber, k.filePosition, buf);
+  ctx.files.getRecord(file_number::kKeyFile, k.filePosition, buf);
   KeyRecord r;
   const RecordReader in(buf);
   r.word = in.word(key_file::keyWord);
@@ -120,7 +121,7 @@ void recordKey(Context& ctx, KeyWord word) {
   RecordWriter out(buf);
   out.word(key_file::keyWord, word);
   out.single(key_file::pause, secondsSince(k.lastKeyTime, t));
-  ctx.files.putRecord(kKeyFileNumber, k.filePosition, buf);
+  ctx.files.putRecord(file_number::kKeyFile, k.filePosition, buf);
   k.lastKeyTime = t;
   ++k.filePosition;
 }
@@ -193,7 +194,7 @@ void keyFileOpened(Context& ctx) {
 }
 
 void keyFileClosed(Context& ctx) {
-  ctx.files.close(kKeyFileNumber);
+  ctx.files.close(file_number::kKeyFile);
   ctx.keys.filePosition = 0;
 }
 

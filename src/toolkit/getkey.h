@@ -31,7 +31,6 @@ namespace tavo {
 
 struct Context;
 
-constexpr int kKeyFileNumber = 252;
 constexpr int kKeyRecordLength = key_file::kRecordLength;
 // The clock: the date (8 characters and a blank) and the time (8).
 constexpr int kClockWidth = 17;

@@ -73,7 +73,6 @@ void openKeyFile(Context& ctx, OpenContext& oc, ContextPromptIo& io) {
     ctx.config.recording = false;
     return;
   }
-  static_assert(kKeyFileNumber == file_number::kKeyFile);
   expectFileNumberFree(ctx.files, file_number::kKeyFile);
   if (ctx.config.recording) OPENFILE(oc, "R", file_number::kKeyFile, name, 30, 32, status);
   OPENFILE(oc, "R", file_number::kKeyFile, name, 30, 0, status);

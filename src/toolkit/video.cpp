@@ -305,17 +305,6 @@ Cell READCELL(Context& ctx) {
   return ctx.screen.at(row, col);
 }
 
-void DRAWBOX(Context& ctx, int action, int fill, uint8_t attr, int top, int left, int bottom, int right,
-             int frame, int titleCol, uint8_t titleAttr, std::string_view title) {
-  DRAWBOX(ctx, action, Rect{top, left, bottom, right},
-          BoxStyle{.fill = fill,
-                   .attr = attr,
-                   .frame = frame,
-                   .titleCol = titleCol,
-                   .titleAttr = titleAttr,
-                   .title = title});
-}
-
 void DRAWBOX(Context& ctx, int action, const Rect& rect, const BoxStyle& style) {
   ensureContext(ctx);
   const auto [top, left, bottom, right] = rect;

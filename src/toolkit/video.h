@@ -149,9 +149,4 @@ struct BoxStyle {
 // draws.
 void DRAWBOX(Context& ctx, int action, const Rect& rect = {}, const BoxStyle& style = {});
 
-// The system's positional form of the same call, kept while other branches
-// still call it.
-void DRAWBOX(Context& ctx, int action, int fill, uint8_t attr, int top, int left, int bottom, int right,
-             int frame, int titleCol, uint8_t titleAttr, std::string_view title);
-
 }  // namespace tavo

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "common/file_table.h"
-#include "common/temp_dir.h"
 #include "comms/tavouser.h"
 #include "platform/headless_console.h"
+#include "support/temp_dir.h"
 #include "toolkit/context.h"
 
 namespace tavo {
@@ -119,7 +119,7 @@ struct CallTest : ::testing::Test {
     ctx.config.securityMode = "S";
     ctx.config.networkMode = "N";
     ctx.config.workstationNumber = kOwn;
-    DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    DRAWBOX(ctx, box::kInit, {}, {.fill = 10000});
     // A screen to come back to, rows 24 and 25 included.
     for (int r = 1; r <= kScreenRows; ++r)
       WRITEAT(ctx, r, 1, static_cast<uint8_t>(0x10 + r % 7), padded("screen row " + std::to_string(r)));
@@ -725,7 +725,7 @@ struct Workstation {
     ctx.config.securityMode = "S";
     ctx.config.networkMode = "N";
     ctx.config.workstationNumber = number;
-    DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    DRAWBOX(ctx, box::kInit, {}, {.fill = 10000});
     WRITEAT(ctx, 5, 5, 0x1E, "MENU SCREEN OF " + std::to_string(number));
   }
   LiveConsole& console;

@@ -12,7 +12,7 @@
 #include "common/file_table.h"
 #include "common/prompt_io.h"
 #include "common/sort.h"
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 #include "crew/aircraft_log.h"
 #include "crew/crew_record.h"
 #include "crew/crew_report.h"

@@ -14,7 +14,7 @@
 
 #include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
-#include "e2e/tmux_session.h"
+#include "support/tmux_session.h"
 
 namespace tavo::e2e {
 

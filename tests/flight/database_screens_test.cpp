@@ -23,7 +23,7 @@
 #include "tables/table.h"
 #include "tables/table_def.h"
 #include "tables/table_file.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"

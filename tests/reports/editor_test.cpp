@@ -62,7 +62,7 @@ class EditorTest : public ScreenTest {
 };
 
 TEST_F(EditorTest, WindowLegendsAndTitleThenTheScreenComesBack) {
-  for (int r = 1; r <= 25; ++r) putText(ctx.screen, r, 1, std::string(80, static_cast<char>('a' + r)), 0x1A);
+  for (int r = 1; r <= 25; ++r) writeAt(ctx.screen, r, 1, 0x1A, std::string(80, static_cast<char>('a' + r)));
   const TextScreen before = ctx.screen;
   writeFile("TEMP.BRP", records({"FIRST", "SECOND"}, 80));
   keys({kF10});
@@ -290,7 +290,7 @@ TEST_F(EditorTest, RefusedFunctionKeysAndTheCallersLegend) {
   EditorRequest rq = report(40);
   rq.refusedKeys = "39";
   rq.legend = "THE CALLER'S OWN KEYS";
-  putText(ctx.screen, 24, 1, pad("ROW 24 AS IT WAS", 80), 0x07);
+  writeAt(ctx.screen, 24, 1, 0x07, pad("ROW 24 AS IT WAS", 80));
   keys({kF3, ' ', kF9, ' ', kF4, kF1});
   EXPECT_EQ(edit(rq), EditorEnd::Saved);
   EXPECT_EQ(readFile("TEMP.BRP"), records({"TWO"}, 40));  // F4 was allowed

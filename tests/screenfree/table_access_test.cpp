@@ -13,7 +13,7 @@
 #include "common/file_table.h"
 #include "common/opener.h"
 #include "common/prompt_io.h"
-#include "common/temp_dir.h"
+#include "support/temp_dir.h"
 #include "engine/coordinates.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"

@@ -1,6 +1,6 @@
 // Screen tests of the pick list, the browser and the one-line editor over a
 // small airport table.
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "common/file_table.h"
 #include "table_fixture.h"
 #include "tables/aircraft.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/field_editor.h"
 
 namespace tavo::test {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/file_numbers.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
 #include "support/temp_dir.h"
@@ -68,7 +69,7 @@ class KeyLayerTest : public testing::Test {
     r.ctx.config.playback = true;
     r.ctx.config.playLoop = loop;
     r.ctx.config.playDelay = delay;
-    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    r.ctx.files.open(file_number::kKeyFile, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
     keyFileOpened(r.ctx);
   }
   static int getKey(Run& r) {
@@ -85,7 +86,7 @@ TEST_F(KeyLayerTest, RecordingThenPlaybackGivesTheSameKeysAndPauses) {
   {
     Run r;
     r.ctx.config.recording = true;
-    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    r.ctx.files.open(file_number::kKeyFile, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
     keyFileOpened(r.ctx);
     float t = r.clock.secondsSinceMidnight();
     for (auto [key, pause] : typed) r.console.keyAt(t += pause, key);
@@ -196,7 +197,7 @@ TEST_F(KeyLayerTest, PromptCompanionsRecordAndPlayTheirAnswers) {
   {
     Run r;
     r.ctx.config.recording = true;
-    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    r.ctx.files.open(file_number::kKeyFile, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
     keyFileOpened(r.ctx);
     r.console.pushKeys({kZ, kEnter, kF10});
     KBANYKEY(r.ctx);                // any key: z
@@ -384,7 +385,7 @@ TEST_F(KeyLayerTest, KeyFileNameOutsideTheDataFolderIsRefused) {
     STARTUP(r.ctx, 2, argv, {});
     EXPECT_FALSE(r.ctx.config.recording);
     EXPECT_FALSE(r.ctx.config.playback);
-    EXPECT_FALSE(r.ctx.files.isOpen(kKeyFileNumber));
+    EXPECT_FALSE(r.ctx.files.isOpen(file_number::kKeyFile));
     ASSERT_EQ(r.console.screensAtKey.size(), 1u);
     EXPECT_NE(r.console.screensAtKey[0].find("ignored: not a file name in the data folder"),
               std::string::npos)
@@ -409,7 +410,7 @@ TEST_F(KeyLayerTest, KeyFileNameOutsideTheDataFolderIsRefused) {
   const char* argv[] = {"tavoflap", "/RECORD=MINE.DMO"};
   STARTUP(r.ctx, 2, argv, {});
   EXPECT_TRUE(r.ctx.config.recording);
-  EXPECT_TRUE(r.ctx.files.isOpen(kKeyFileNumber));
+  EXPECT_TRUE(r.ctx.files.isOpen(file_number::kKeyFile));
   keyFileClosed(r.ctx);
   EXPECT_TRUE(fs::exists("MINE.DMO"));
 }
@@ -420,7 +421,7 @@ TEST_F(KeyLayerTest, DosCommandTakesPartInRecordingAndPlayback) {
   {
     Run r;
     r.ctx.config.recording = true;
-    r.ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
+    r.ctx.files.open(file_number::kKeyFile, "DEMO.DMO", FileMode::Random, kKeyRecordLength);
     keyFileOpened(r.ctx);
     r.ctx.keys.runCommand = [](Context&, const std::string&, bool) { return true; };
     r.console.pushKeys({kAltS});

@@ -74,7 +74,7 @@ struct PulldownTest : testing::Test {
 
   void SetUp() override {
     COLORSCHEME(ctx);
-    DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    DRAWBOX(ctx, box::kInit, {}, {.fill = 10000});
   }
   int run(int code, std::initializer_list<KeyWord> keys) {
     console.seen.clear();
@@ -260,7 +260,8 @@ TEST_F(PulldownTest, OpeningWindowIsRemovedAtTheFirstKey) {
   int openings = 0;
   menu.opening = [&](Context& c) {
     ++openings;
-    DRAWBOX(c, box::kSaveDraw, 1, 0x1E, 6, 14, 11, 65, 1, 0, 0, "");
+    DRAWBOX(c, box::kSaveDraw, {6, 14, 11, 65},
+            {.fill = box::kFillBlank, .attr = 0x1E, .frame = box::kFrameSingle});
     WRITEAT(c, 7, 20, 0x1F, "WELCOME");
   };
   int status = 0;

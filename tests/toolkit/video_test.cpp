@@ -69,21 +69,28 @@ TEST_F(VideoTest, FramesDrawOnlyTheBorder) {
 }
 
 TEST_F(VideoTest, DoubleFrameTitleHasBrackets) {
-  DRAWBOX(ctx, box::kDraw, 1, 0x1E, 5, 2, 9, 40, 2, 10, 0x4F, "ABC");
+  DRAWBOX(ctx, box::kDraw, {5, 2, 9, 40},
+          {.fill = box::kFillBlank,
+           .attr = 0x1E,
+           .frame = box::kFrameDouble,
+           .titleCol = 10,
+           .titleAttr = 0x4F,
+           .title = "ABC"});
   EXPECT_EQ(ctx.screen.at(5, 9).ch, 181);
   EXPECT_EQ(row(5).substr(9, 3), "ABC");
   EXPECT_EQ(ctx.screen.at(5, 10).attr, 0x4F);
   EXPECT_EQ(ctx.screen.at(5, 13).ch, 198);
   EXPECT_EQ(ctx.screen.at(5, 13).attr, 0x1E);
   // Single frame brackets.
-  DRAWBOX(ctx, box::kDraw, 0, 0x1E, 12, 2, 14, 40, 1, 5, 0x1E, "T");
+  DRAWBOX(ctx, box::kDraw, {12, 2, 14, 40},
+          {.attr = 0x1E, .frame = box::kFrameSingle, .titleCol = 5, .titleAttr = 0x1E, .title = "T"});
   EXPECT_EQ(ctx.screen.at(12, 4).ch, 180);
   EXPECT_EQ(ctx.screen.at(12, 6).ch, 195);
 }
 
 TEST_F(VideoTest, FillsBlankTheRectangle) {
   pattern();
-  DRAWBOX(ctx, box::kDraw, 1, 0x30, 3, 3, 6, 9, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kDraw, {3, 3, 6, 9}, {.fill = box::kFillBlank, .attr = 0x30});
   for (int r = 3; r <= 6; ++r)
     for (int c = 3; c <= 9; ++c) ASSERT_EQ(ctx.screen.at(r, c), (Cell{' ', 0x30})) << r << "," << c;
   EXPECT_NE(ctx.screen.at(3, 10).attr, 0x30);
@@ -91,7 +98,7 @@ TEST_F(VideoTest, FillsBlankTheRectangle) {
 
 TEST_F(VideoTest, ExplodingOpeningLeavesBlankBoxWithDoubleFrame) {
   pattern();
-  DRAWBOX(ctx, box::kDraw, 2, 0x1E, 4, 10, 12, 50, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kDraw, {4, 10, 12, 50}, {.fill = box::kFillExplode, .attr = 0x1E});
   EXPECT_EQ(ctx.screen.at(4, 10), (Cell{201, 0x1E}));
   EXPECT_EQ(ctx.screen.at(12, 50), (Cell{188, 0x1E}));
   EXPECT_EQ(ctx.screen.at(8, 10), (Cell{186, 0x1E}));
@@ -102,33 +109,36 @@ TEST_F(VideoTest, ExplodingOpeningLeavesBlankBoxWithDoubleFrame) {
 }
 
 TEST_F(VideoTest, ExplodingOpeningIsShownStepByStepOnATerminal) {
-  DRAWBOX(ctx, box::kDraw, 2, 0x1E, 4, 10, 12, 50, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kDraw, {4, 10, 12, 50}, {.fill = box::kFillExplode, .attr = 0x1E});
   const auto instant = ctx.screen.cells;
   EXPECT_EQ(console.presents(), 0);
   CLEARSCREEN(ctx);
   ctx.video.explodeStepMicros = 1;
-  DRAWBOX(ctx, box::kDraw, 2, 0x1E, 4, 10, 12, 50, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kDraw, {4, 10, 12, 50}, {.fill = box::kFillExplode, .attr = 0x1E});
   // From columns 30-32 the left edge needs 20 steps to column 10: 21 frames.
   EXPECT_EQ(console.presents(), 21);
   EXPECT_EQ(ctx.screen.cells, instant);
 }
 
 TEST_F(VideoTest, SavedWindowsRestoreInReverseOrder) {
-  DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kInit, {}, {.fill = 10000});
   pattern();
   const auto original = ctx.screen.cells;
-  DRAWBOX(ctx, box::kSave, 0, 0, 2, 2, 10, 30, 0, 0, 0, "");
-  DRAWBOX(ctx, box::kSaveDraw, 1, 0x1E, 5, 5, 15, 60, 1, 0, 0, "");
+  DRAWBOX(ctx, box::kSave, {2, 2, 10, 30});
+  DRAWBOX(ctx, box::kSaveDraw, {5, 5, 15, 60},
+          {.fill = box::kFillBlank, .attr = 0x1E, .frame = box::kFrameSingle});
   const auto afterSecond = ctx.screen.cells;
-  DRAWBOX(ctx, box::kSaveDraw, 2, 0x4F, 1, 1, 25, 80, 2, 0, 0, "");
+  DRAWBOX(ctx, box::kSaveDraw, {1, 1, 25, 80},
+          {.fill = box::kFillExplode, .attr = 0x4F, .frame = box::kFrameDouble});
   // Drawn over without saving, inside the saved rectangles.
-  DRAWBOX(ctx, box::kDraw, 1, 0x70, 3, 3, 8, 20, 1, 0, 0, "");
+  DRAWBOX(ctx, box::kDraw, {3, 3, 8, 20},
+          {.fill = box::kFillBlank, .attr = 0x70, .frame = box::kFrameSingle});
   EXPECT_EQ(ctx.video.windowCount(), 3u);
 
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kRestore);
   EXPECT_EQ(ctx.screen.cells, afterSecond);
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kRestore);
+  DRAWBOX(ctx, box::kRestore);
   EXPECT_EQ(ctx.screen.cells, original);
   EXPECT_EQ(ctx.video.windowCount(), 0u);
   EXPECT_TRUE(ctx.video.store.empty());
@@ -138,18 +148,19 @@ TEST_F(VideoTest, WindowReachingPastTheScreenRestoresWhatItCovered) {
   pattern();
   const auto original = ctx.screen.cells;
   WINPUSH(ctx, 20, 70, 30, 90);
-  DRAWBOX(ctx, box::kDraw, 1, 0x4F, 20, 70, 25, 80, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kDraw, {20, 70, 25, 80}, {.fill = box::kFillBlank, .attr = 0x4F});
   WINPOP(ctx);
   EXPECT_EQ(ctx.screen.cells, original);
 }
 
 TEST_F(VideoTest, DeepNestingBeyondTheNominalCapacityLosesNothing) {
-  DRAWBOX(ctx, box::kInit, 10000, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kInit, {}, {.fill = 10000});
   EXPECT_EQ(ctx.video.capacity, 10000u);
   pattern();
   const auto original = ctx.screen.cells;
   for (int i = 0; i < 5; ++i)
-    DRAWBOX(ctx, box::kSaveDraw, 1, static_cast<uint8_t>(i), 1, 1, 25, 80, 1, 0, 0, "");
+    DRAWBOX(ctx, box::kSaveDraw, {1, 1, 25, 80},
+            {.fill = box::kFillBlank, .attr = static_cast<uint8_t>(i), .frame = box::kFrameSingle});
   for (int i = 0; i < 5; ++i) WINPOP(ctx);
   EXPECT_EQ(ctx.screen.cells, original);
 }

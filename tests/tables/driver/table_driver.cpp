@@ -57,7 +57,7 @@
 #include "tables/save_journal.h"
 #include "tables/table.h"
 #include "tables/table_file.h"
-#include "tables/table_window.h"
+#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 
