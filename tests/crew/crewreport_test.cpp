@@ -150,7 +150,9 @@ TEST_F(CrewReportCommandTest, WritesTheCrewOnlyReportsAsOfAnyDay) {
       services.run(CrewReportKind::RecentExperience, selectionOf({"JDS"}, {}, "", ""), settings);
   CommandRun r = crewreport("recent --crew JDS --aircraft all");
   EXPECT_EQ(r.status, program.found ? 0 : 2) << r.err;
-  if (program.found) EXPECT_EQ(r.out, program.report.bytes());
+  if (program.found) {
+    EXPECT_EQ(r.out, program.report.bytes());
+  }
 }
 
 TEST_F(CrewReportCommandTest, NothingFoundEndsWithStatus2AndTheProgramsMessage) {
