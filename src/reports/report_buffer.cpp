@@ -10,10 +10,10 @@
 namespace tavo {
 
 ReportBuffer loadReportBuffer(Context& ctx, std::string reportFile, int reportFileNumber,
-                              std::string bufferFile, int bufferFileNumber, int width) {
+                              std::string bufferFile, int bufferFileNumber, int width, bool freshBuffer) {
   std::string status;
   OPENFILE(ctx, "I", reportFileNumber, reportFile, 0, 3, status);
-  OPENFILE(ctx, "R", bufferFileNumber, bufferFile, width, 0, status);
+  OPENFILE(ctx, "R", bufferFileNumber, bufferFile, width, freshBuffer ? 20 : 0, status);
   ReportBuffer buffer{bufferFileNumber, width, 0};
   std::string line;
   std::vector<uint8_t> record(static_cast<size_t>(width));
@@ -24,6 +24,12 @@ ReportBuffer loadReportBuffer(Context& ctx, std::string reportFile, int reportFi
   }
   ctx.files.close(reportFileNumber);
   return buffer;
+}
+
+ReportBuffer openReportBuffer(Context& ctx, std::string bufferFile, int bufferFileNumber, int width) {
+  std::string status;
+  OPENFILE(ctx, "R", bufferFileNumber, bufferFile, width, 0, status);
+  return ReportBuffer{bufferFileNumber, width, ctx.files.recordCount(bufferFileNumber)};
 }
 
 std::string bufferLine(Context& ctx, const ReportBuffer& buffer, int k) {

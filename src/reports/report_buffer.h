@@ -30,8 +30,15 @@ struct ReportBuffer {
 
 // Copies the report work file into the buffer file, from record 1 on. The
 // report file is opened for input on reportFileNumber and closed again.
+// freshBuffer: the buffer file is made anew first, so that it holds the
+// report's lines and nothing after them (a buffer that is edited and then
+// counted by its records must not keep an older, longer report's tail).
 ReportBuffer loadReportBuffer(Context& ctx, std::string reportFile, int reportFileNumber,
-                              std::string bufferFile, int bufferFileNumber, int width);
+                              std::string bufferFile, int bufferFileNumber, int width,
+                              bool freshBuffer = false);
+// Opens a buffer file as it stands (after the report editor changed it): its
+// line count is its record count.
+ReportBuffer openReportBuffer(Context& ctx, std::string bufferFile, int bufferFileNumber, int width);
 // Line k (1 ... lines) as stored: width characters.
 std::string bufferLine(Context& ctx, const ReportBuffer& buffer, int k);
 void closeReportBuffer(Context& ctx, ReportBuffer& buffer);

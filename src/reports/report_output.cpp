@@ -25,10 +25,24 @@ LineSource workFileLines(Context& ctx, int fileNumber) {
   return [&ctx, fileNumber](std::string& line) { return ctx.files.lineInput(fileNumber, line); };
 }
 
+LineSource bufferLines(Context& ctx, const ReportBuffer& buffer, int first, int last) {
+  return [&ctx, &buffer, k = first, last](std::string& line) mutable {
+    if (k > last) return false;
+    line = bufferLine(ctx, buffer, k++);
+    return true;
+  };
+}
+
 bool escapePressed(Context& ctx) {
   for (KeyWord w = KEYPOLL(ctx); w != 0; w = ctx.console.pollKey())
     if (w == kEscWord) return true;
   return false;
+}
+
+bool keyPressed(Context& ctx) {
+  bool any = false;
+  for (KeyWord w = KEYPOLL(ctx); w != 0; w = ctx.console.pollKey()) any = true;
+  return any;
 }
 
 // --- printing ---------------------------------------------------------------
@@ -79,6 +93,24 @@ bool ReportPrinter::finish() {
 
 LineSink printerLines(ReportPrinter& printer) {
   return [&printer](std::string_view line) { return printer.line(line); };
+}
+
+bool LinePrinter::line(std::string_view text) {
+  if (givenUp_) return false;
+  std::string sent = pending_;
+  sent += text;
+  if (!LINEPRT(ctx_, sent, fileNumber_)) {
+    givenUp_ = true;
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+bool LinePrinter::finish() {
+  if (!givenUp_ && !pending_.empty()) line("");
+  if (!endPrintout(ctx_)) givenUp_ = true;
+  return !givenUp_;
 }
 
 bool printLines(Context& ctx, const LineSink& printer, const LineSource& lines,

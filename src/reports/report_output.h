@@ -25,16 +25,22 @@
 namespace tavo {
 
 struct Context;
+struct ReportBuffer;
 
 // Gives the next line of a report; false at its end.
 using LineSource = std::function<bool(std::string& line)>;
 
 // Lines of a work file open for input under a file number.
 LineSource workFileLines(Context& ctx, int fileNumber);
+// Lines first ... last of the review's buffer, as stored.
+LineSource bufferLines(Context& ctx, const ReportBuffer& buffer, int first, int last);
 
 // True when Esc waits on the keyboard (other keys waiting are taken and
 // dropped, as a printout's keyboard poll does).
 bool escapePressed(Context& ctx);
+// True when any key waits on the keyboard (all waiting keys are taken and
+// dropped): the editor's printout stops at any key.
+bool keyPressed(Context& ctx);
 
 class ReportPrinter {
  public:
@@ -69,8 +75,32 @@ struct PrintSettings {
 
 // Sends one printed line; false when the printout was given up.
 using LineSink = std::function<bool(std::string_view line)>;
-// The lines of a ReportPrinter (LINEPRT is the other way to print them).
+// The lines of a ReportPrinter.
 LineSink printerLines(ReportPrinter& printer);
+// The crew program's way: every line through LINEPRT (opened on fileNumber
+// for each line, CR LF added), the printout ended by endPrintout. The codes
+// given first (a print width switch) go out in front of the first line
+// printed, so that they start no line of their own.
+class LinePrinter {
+ public:
+  LinePrinter(Context& ctx, int fileNumber, std::string leadingCodes = {})
+      : ctx_(ctx), fileNumber_(fileNumber), pending_(std::move(leadingCodes)) {}
+  // False once the user has given the printout up at "Check Printer!".
+  bool line(std::string_view text);
+  LineSink sink() {
+    return [this](std::string_view text) { return line(text); };
+  }
+  // Ends the printout (a spooler job is sent); codes that never went out
+  // with a line go first. False when the user gave up.
+  bool finish();
+  bool givenUp() const { return givenUp_; }
+
+ private:
+  Context& ctx_;
+  int fileNumber_;
+  std::string pending_;
+  bool givenUp_ = false;
+};
 
 // Sends every line with its trailing blanks removed (and the margin before
 // it), looking for Esc after each. Answers false when Esc stopped it or the

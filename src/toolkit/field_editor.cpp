@@ -152,7 +152,7 @@ void drawField(Context& ctx, const FormStyle& style, int row, int col, std::stri
 }
 
 int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req, std::string& value,
-              bool* changed) {
+              bool* changed, FieldEditEnd* end) {
   const int len = std::max(0, req.length);
   value = padTo(value, static_cast<size_t>(len));
   if (changed) *changed = false;
@@ -164,6 +164,11 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
   if (pos > len + 1) pos = len + 1;
   bool insert = false;
   bool edited = false;
+  auto ended = [&](int code, bool byTab = false) {
+    if (changed) *changed = edited;
+    if (end) *end = FieldEditEnd{pos, byTab};
+    return code;
+  };
 
   for (;;) {
     drawField(ctx, style, req.row, req.col, value);
@@ -182,16 +187,11 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
         value.replace(static_cast<size_t>(pos - 1), std::string::npos, static_cast<size_t>(len - pos + 1),
                       ' ');
       }
-      break;
+      drawField(ctx, style, req.row, req.col, value);
+      return ended(edit_end::kEnter, k == key::kTab);
     }
-    if (k == key::kF10) {
-      if (changed) *changed = edited;
-      return edit_end::kF10;
-    }
-    if (k == key::kShiftTab) {
-      if (changed) *changed = edited;
-      return edit_end::kShiftTab;
-    }
+    if (k == key::kF10) return ended(edit_end::kF10);
+    if (k == key::kShiftTab) return ended(edit_end::kShiftTab);
     if (k == key::kBackspace) {
       if (pos > 1) {
         --pos;
@@ -216,18 +216,12 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
       continue;
     }
     if (k == key::kLeft) {
-      if (pos <= 1) {
-        if (changed) *changed = edited;
-        return edit_end::kLeftEdge;
-      }
+      if (pos <= 1) return ended(edit_end::kLeftEdge);
       --pos;
       continue;
     }
     if (k == key::kRight) {
-      if (pos >= len) {
-        if (changed) *changed = edited;
-        return edit_end::kRightEdge;
-      }
+      if (pos >= len) return ended(edit_end::kRightEdge);
       ++pos;
       continue;
     }
@@ -238,10 +232,7 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
       edited = true;
       continue;
     }
-    if (k < 0) {
-      if (changed) *changed = edited;
-      return -k;
-    }
+    if (k < 0) return ended(-k);
     uint8_t stored = 0;
     bool ok =
         pos <= len && acceptChar(t, style.crewProgram, style.decimalPoint, static_cast<uint8_t>(k), stored);
@@ -258,9 +249,6 @@ int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req,
     ++pos;
     edited = true;
   }
-  drawField(ctx, style, req.row, req.col, value);
-  if (changed) *changed = edited;
-  return edit_end::kEnter;
 }
 
 }  // namespace tavo

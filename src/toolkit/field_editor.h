@@ -102,10 +102,17 @@ struct FieldEditRequest {
   bool keepRest = false;  // switches off the Enter rule (cutting from the cursor)
 };
 
+// Where an edit ended: the column within the field (1 = first) the cursor
+// stood at, and whether Tab rather than Enter ended it (both end with kEnter).
+struct FieldEditEnd {
+  int column = 1;
+  bool byTab = false;
+};
+
 // Edits value (padded or cut to the length first) and returns the end code.
-// changed says whether any edit was made.
+// changed says whether any edit was made; end, when given, where it ended.
 int FIELDEDIT(Context& ctx, const FormStyle& style, const FieldEditRequest& req, std::string& value,
-              bool* changed = nullptr);
+              bool* changed = nullptr, FieldEditEnd* end = nullptr);
 
 // Draws marker + value + marker at (row, column - 1) with the field attribute
 // (in the crew program an empty left marker draws the value at its column).
