@@ -1,12 +1,15 @@
 #include "crew/crew_report.h"
 
-#include <stdexcept>
-
+#include "common/dates.h"
 #include "common/sort.h"
 #include "crew/aircraft_time_report.h"
+#include "crew/crew_data_report.h"
 #include "crew/crew_tables.h"
 #include "crew/duty_report.h"
+#include "crew/insurance_report.h"
 #include "crew/logbook_report.h"
+#include "crew/recent_experience_report.h"
+#include "crew/report_window.h"
 
 namespace tavo::crew {
 
@@ -52,13 +55,31 @@ CrewReportResult runCrewReport(SortContext& sort, CrewReportKind kind, const Cre
 CrewReportResult runCrewReport(SortContext& sort, const CrewTables& tables, CrewReportKind kind,
                                const CrewSelection& selection, const CrewReportSettings& settings,
                                ReportStatus& status) {
-  if (kind != CrewReportKind::Logbook && kind != CrewReportKind::TimeInAircraft &&
-      kind != CrewReportKind::DutyTime)
-    throw std::invalid_argument(std::string("the ") + reportTitle(kind) + " report is not built here");
   CrewReportResult result{false, ReportWorkFile(reportWidth(kind)), {}};
+  const CalendarDate today = settings.today ? *settings.today : SystemClock().today();
+  if (kind == CrewReportKind::CrewData) {
+    result.found =
+        crewDataReport(sort.files, tables, selection, settings, today, status, result.report, result.notes);
+    result.notes = uniqueNotes(result.notes);
+    return result;
+  }
+  // The insurance and recent flight experience reports read every log over
+  // the window that ends today.
+  const bool counted = kind == CrewReportKind::Insurance || kind == CrewReportKind::RecentExperience;
+  const ReportWindow window =
+      reportWindow(today, kind == CrewReportKind::Insurance ? 365 : 180, settings.european);
+  CrewSelection chosen = selection;
+  if (counted) {
+    chosen.allAircraft = true;
+    chosen.aircraft.clear();
+    chosen.startDate = window.start;
+    chosen.endDate = window.todayNumber;
+    chosen.startText = DAT2STR(window.first.year, window.first.month, window.first.day, settings.european);
+    chosen.endText = DAT2STR(today.year, today.month, today.day, settings.european);
+  }
   status.line("Creating Extract File");
   ExtractFile file(sort.files);
-  Extract extract = extractLegs(file, tables, selection, kind, status);
+  Extract extract = extractLegs(file, tables, chosen, kind, status);
   result.notes = extract.notes;
   result.found = extract.found;
   if (!extract.found) return result;
@@ -70,8 +91,17 @@ CrewReportResult runCrewReport(SortContext& sort, const CrewTables& tables, Crew
     case CrewReportKind::TimeInAircraft:
       aircraftTimeReport(sort, extract, tables, selection, settings, status, result.report, result.notes);
       break;
-    default:
+    case CrewReportKind::DutyTime:
       dutyReport(sort.files, extract, tables, selection, settings, status, result.report, result.notes);
+      break;
+    case CrewReportKind::Insurance:
+      insuranceReport(sort, extract, tables, chosen, settings, window, status, result.report, result.notes);
+      break;
+    case CrewReportKind::RecentExperience:
+      recentExperienceReport(sort, extract, tables, chosen, settings, window, status, result.report,
+                             result.notes);
+      break;
+    case CrewReportKind::CrewData:
       break;
   }
   result.notes = uniqueNotes(result.notes);

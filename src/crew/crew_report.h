@@ -1,17 +1,24 @@
 // A crew report run after its selection screens (CREWSUPP's front end
 // without the screens): the extraction from the aircraft logs into
-// TEMP.EXT, the extract sort, and the report itself (logbook, time in
-// aircraft, duty time) into the text of TEMP.CRP.
+// TEMP.EXT, the extract sort, and the report itself into the text of
+// TEMP.CRP: the crewmember data, logbook, time-in-aircraft, duty time,
+// insurance and recent flight experience reports.
+//
+// The crewmember data report reads no log. The insurance and recent flight
+// experience reports read every aircraft's log over their own window,
+// counted back from the day the report is made on (report_window.h): the
+// aircraft and dates of the selection are not theirs.
 //
 // The run is a plain function over the files of the data folder (the
 // working directory) and the file table: the crew program calls it from its
 // screens with its status window as the ReportStatus and saves the text as
 // TEMP.CRP (file number 21) before the review; the crewreport command calls
 // it with the same selection and writes the same text. The work files of
-// the run (TEMP.EXT, TEMP2.EXT, TEMP.ACM) are created empty for it and
-// deleted at its end.
+// the run (TEMP.EXT, TEMP2.EXT, TEMP.ACM, TEMP.INS, TEMP.CUR) are created
+// empty for it and deleted at its end.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +26,7 @@
 #include "common/prompt_io.h"
 #include "common/report_file.h"
 #include "crew/extract.h"
+#include "platform/clock.h"
 
 namespace tavo {
 struct SortContext;
@@ -37,6 +45,10 @@ struct CrewReportSettings {
   std::string pageEject = "\x0c";
   std::string compressed = "\x0f";
   std::string normal = "\x12";
+  // The day the report is made on: the date the headings show and the
+  // insurance and recent flight experience windows count back from. Without
+  // it, the system clock's date.
+  std::optional<CalendarDate> today;
 };
 
 struct CrewReportResult {
@@ -49,9 +61,10 @@ struct CrewReportResult {
 const char* reportTitle(CrewReportKind kind);
 int reportWidth(CrewReportKind kind);
 
-// Runs a logbook, time-in-aircraft or duty time report (std::invalid_argument
-// for the other kinds, which are not built here). File errors (a work file
-// in use by another workstation: FileError 70) are thrown to the caller.
+// Runs a crew report. found is false when nothing was found to report: no
+// leg in the logs for a report that reads them, no crewmember for the
+// crewmember data report. File errors (a work file in use by another
+// workstation: FileError 70) are thrown to the caller.
 CrewReportResult runCrewReport(SortContext& sort, CrewReportKind kind, const CrewSelection& selection,
                                const CrewReportSettings& settings, ReportStatus& status);
 

@@ -3,12 +3,16 @@
 //
 //   crewreport logbook|time|duty --crew all|ID,ID --aircraft all|ID,ID
 //              [--from MM/DD/YY] [--to MM/DD/YY] [--today MM/DD/YY] [--out FILE]
+//   crewreport data|insurance|recent --crew all|ID,ID [--today MM/DD/YY] [--out FILE]
 //
 // Writes the text the crew program writes into TEMP.CRP for the same
 // selection (to standard output without --out), through the same report
-// run. Exit status: 0 a report was written; 1 the command line or a file
-// could not be used; 2 no leg matched ("No Crewmember Data was Found", as
-// the program shows it), and nothing is written.
+// run. The data, insurance and recent flight experience reports have no
+// aircraft or date choice, as in the program (they take "--aircraft all");
+// the insurance and recent reports count their windows back from --today.
+// Exit status: 0 a report was written; 1 the command line or a file could
+// not be used; 2 nothing matched ("No Crewmember Data was Found", as the
+// program shows it), and nothing is written.
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,7 +43,8 @@ namespace {
 int usage(const std::string& problem = "") {
   if (!problem.empty()) std::cerr << "crewreport: " << problem << "\n";
   std::cerr << "usage: crewreport logbook|time|duty --crew all|ID,ID --aircraft all|ID,ID\n"
-               "                  [--from MM/DD/YY] [--to MM/DD/YY] [--today MM/DD/YY] [--out FILE]\n";
+               "                  [--from MM/DD/YY] [--to MM/DD/YY] [--today MM/DD/YY] [--out FILE]\n"
+               "       crewreport data|insurance|recent --crew all|ID,ID [--today MM/DD/YY] [--out FILE]\n";
   return 1;
 }
 
@@ -109,14 +114,21 @@ int run(int argc, char** argv) {
     kind = CrewReportKind::TimeInAircraft;
   } else if (report == "duty") {
     kind = CrewReportKind::DutyTime;
-  } else if (report == "data" || report == "insurance" || report == "recent") {
-    std::cerr << "crewreport: the " << report << " report is not available yet\n";
-    return 1;
+  } else if (report == "data") {
+    kind = CrewReportKind::CrewData;
+  } else if (report == "insurance") {
+    kind = CrewReportKind::Insurance;
+  } else if (report == "recent") {
+    kind = CrewReportKind::RecentExperience;
   } else {
     return usage("no report named \"" + report + "\"");
   }
+  // The reports chosen on the crew screen alone: no aircraft, no dates.
+  const bool crewOnly = kind == CrewReportKind::CrewData || kind == CrewReportKind::Insurance ||
+                        kind == CrewReportKind::RecentExperience;
   std::string crewArg, aircraftArg, fromArg, toArg, todayArg, outArg;
   bool haveFrom = false, haveTo = false, haveToday = false, haveOut = false;
+  bool crewGiven = false, aircraftGiven = false;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     struct Option {
@@ -124,7 +136,6 @@ int run(int argc, char** argv) {
       std::string* value;
       bool* given;
     };
-    bool crewGiven = false, aircraftGiven = false;
     const Option options[] = {
         {"--crew", &crewArg, &crewGiven},   {"--aircraft", &aircraftArg, &aircraftGiven},
         {"--from", &fromArg, &haveFrom},    {"--to", &toArg, &haveTo},
@@ -140,11 +151,23 @@ int run(int argc, char** argv) {
     if (!known) return usage("unknown argument \"" + a + "\"");
   }
   if (crewArg.empty()) return usage("--crew is missing");
+  if (crewOnly) {
+    const std::string what = kind == CrewReportKind::CrewData
+                                 ? "the data report reads no aircraft log"
+                                 : "the " + report + " report reads every aircraft's log";
+    if (aircraftGiven && aircraftArg != "all") return usage(what + ": --aircraft can only be all");
+    if (haveFrom || haveTo)
+      return usage(kind == CrewReportKind::CrewData
+                       ? "the data report takes no --from or --to"
+                       : "the " + report +
+                             " report takes no --from or --to: its window counts back from --today");
+    aircraftArg = "all";
+  }
   if (aircraftArg.empty()) return usage("--aircraft is missing");
 
   FileTable files;
   BatchPromptIo io;
-  const CrewReportSettings settings = readSettings(files, io);
+  CrewReportSettings settings = readSettings(files, io);
   CalendarDate today = SystemClock().today();
   if (haveToday) {
     std::string text;
@@ -152,6 +175,7 @@ int run(int argc, char** argv) {
     if (!parseDate("--today", todayArg, settings.european, today, text, number)) return 1;
     today = CalendarDate{fullYear(number / 10000), number / 100 % 100, number % 100};
   }
+  settings.today = today;
 
   CrewSelection selection;
   selection.startText = selection.endText = std::string(8, ' ');

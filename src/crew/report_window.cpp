@@ -1,0 +1,47 @@
+#include "crew/report_window.h"
+
+#include "common/dates.h"
+#include "common/numbers.h"
+#include "crew/extract.h"
+#include "crew/log_dates.h"
+
+namespace tavo::crew {
+
+int32_t dateNumber(const CalendarDate& date) {
+  return date.year % 100 * 10000 + date.month * 100 + date.day;
+}
+
+int32_t daysBefore(const CalendarDate& date, int days) {
+  return dateNumber(JUL2DAT(DAT2JUL(date.month, date.day, date.year) - days));
+}
+
+std::string reportDateText(const CalendarDate& today, bool european) {
+  return TODAY(FixedClock(today, 0), european).longDate;
+}
+
+ReportWindow reportWindow(const CalendarDate& today, int days, bool european) {
+  ReportWindow w;
+  w.today = today;
+  w.todayNumber = dateNumber(today);
+  w.first = JUL2DAT(DAT2JUL(today.month, today.day, today.year) - days);
+  w.start = dateNumber(w.first);
+  w.ninety = daysBefore(today, 90);
+  w.todayText = reportDateText(today, european);
+  return w;
+}
+
+bool ReportWindow::inLast90Days(int32_t yymmdd) const {
+  const int32_t d = fullDate(yymmdd);
+  return d >= fullDate(ninety) && d <= fullDate(todayNumber);
+}
+
+bool ReportWindow::inWindow(int32_t yymmdd) const {
+  const int32_t d = fullDate(yymmdd);
+  return d >= fullDate(start) && d <= fullDate(todayNumber);
+}
+
+int32_t legDate(std::span<const uint8_t> record) {
+  return static_cast<int32_t>(textValue(RecordReader(record).text(extract_field::date)));
+}
+
+}  // namespace tavo::crew
