@@ -21,11 +21,14 @@ CrewRoutine report(crew::CrewReportKind kind) {
 
 void installCrewScreens(CrewProgram& program) {
   CrewRoutines& routines = program.routines;
-  routines.crewInformation = CREWINFO;  // 202, 301
-  routines.adminTimes = CREWADM;        // 302
-  routines.logbookReport = report(crew::CrewReportKind::Logbook);                // 304
-  routines.timeInAircraftReport = report(crew::CrewReportKind::TimeInAircraft);  // 305
-  routines.dutyTimeReport = report(crew::CrewReportKind::DutyTime);              // 306
+  routines.crewInformation = CREWINFO;                                               // 202, 301
+  routines.adminTimes = CREWADM;                                                     // 302
+  routines.crewDataReport = report(crew::CrewReportKind::CrewData);                  // 303
+  routines.logbookReport = report(crew::CrewReportKind::Logbook);                    // 304
+  routines.timeInAircraftReport = report(crew::CrewReportKind::TimeInAircraft);      // 305
+  routines.dutyTimeReport = report(crew::CrewReportKind::DutyTime);                  // 306
+  routines.insuranceReport = report(crew::CrewReportKind::Insurance);                // 307
+  routines.recentExperienceReport = report(crew::CrewReportKind::RecentExperience);  // 308
   // Alt-F1's aircraft list: the chosen aircraft's log text in the editor.
   routines.aircraftLogEditor = [](Context& ctx, CrewProgram&, const std::string& aircraft) {
     editAircraftLog(ctx, aircraft);

@@ -99,17 +99,17 @@ class PlacedPickList {
 
 // What the crew and the aircraft screen differ in.
 struct ChoiceScreen {
-  int slot;                      // the table slot picked from
-  int listTop, listLeft;         // the pick list
-  int boxTop, boxLeft;           // the selected-entries box: 10 rows of entryWidth
-  int entryWidth;                // characters of a list entry
-  size_t maxEntries;             // entries the list takes
-  size_t keyWidth;               // the ID at the start of an entry
-  const char* emptyMessage;      // F1 with nothing selected
-  const char* removeTitle;       // the removal window
-  std::string removeHelp;        // its bottom line
+  int slot;                  // the table slot picked from
+  int listTop, listLeft;     // the pick list
+  int boxTop, boxLeft;       // the selected-entries box: 10 rows of entryWidth
+  int entryWidth;            // characters of a list entry
+  size_t maxEntries;         // entries the list takes
+  size_t keyWidth;           // the ID at the start of an entry
+  const char* emptyMessage;  // F1 with nothing selected
+  const char* removeTitle;   // the removal window
+  std::string removeHelp;    // its bottom line
   std::string (*entry)(const std::string& record);
-  bool previousAllowed;          // F5 ends the screen
+  bool previousAllowed;  // F5 ends the screen
 };
 
 // The key loop the crew and the aircraft screen share: entries added with
@@ -190,6 +190,7 @@ crew::CrewReportSettings reportSettings(const Context& ctx) {
   settings.pageEject = ctx.config.printerCodes[0];
   settings.compressed = ctx.config.printerCodes[1];
   settings.normal = ctx.config.printerCodes[2];
+  settings.today = ctx.clock.today();
   return settings;
 }
 
@@ -313,19 +314,20 @@ int CREWPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::
     WRITEAT(ctx, 2, 73 - static_cast<int>(selection.endText.size()), colourEntry(ctx, kValue),
             selection.endText);
   }
-  const ChoiceScreen cs{crew_tables::kCrewSlot,
-                        11,
-                        7,
-                        10,
-                        43,
-                        29,
-                        crew::kMaxCrewList,
-                        3,
-                        "YOU MUST SELECT CREWMEMBERS FIRST!",
-                        "Select Member to Remove",
-                        std::string("\x18\x19") + " Highlight Item to Remove:  F2/ENTER=Select  F10=Exit Window",
-                        crew::crewListEntry,
-                        mode == 1};
+  const ChoiceScreen cs{
+      crew_tables::kCrewSlot,
+      11,
+      7,
+      10,
+      43,
+      29,
+      crew::kMaxCrewList,
+      3,
+      "YOU MUST SELECT CREWMEMBERS FIRST!",
+      "Select Member to Remove",
+      std::string("\x18\x19") + " Highlight Item to Remove:  F2/ENTER=Select  F10=Exit Window",
+      crew::crewListEntry,
+      mode == 1};
   const int result = chooseEntries(ctx, program, cs, selection.crew);
   selection.allCrew = result == pick_result::kAll;
   return result;
@@ -340,9 +342,9 @@ int ACFTPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::
   int result = 0;
   {
     PlacedPickList placed(program.tableSlots[crew_tables::kAircraftSlot], 9, 13);
-    writeRow(ctx, 25, kFooter,
-             joinFooter({"F1=Report", "F2/ENTER=Select", "F3=Report ALL", "F4=Remove", "F5=Prev", "F10=Quit"},
-                        3));
+    writeRow(
+        ctx, 25, kFooter,
+        joinFooter({"F1=Report", "F2/ENTER=Select", "F3=Report ALL", "F4=Remove", "F5=Prev", "F10=Quit"}, 3));
     const ChoiceScreen cs{
         crew_tables::kAircraftSlot,
         9,

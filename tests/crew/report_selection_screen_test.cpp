@@ -142,13 +142,34 @@ TEST_F(ReportSelectionTest, EachReportForOneTwoAndAllCrewOnOneAndAllAircraft) {
     const char *from, *to;
   };
   const Case cases[] = {
-      {CrewReportKind::Logbook, {kEnter, fkey(1)}, {kEnter, fkey(1)}, {"AAA"}, {"N1"}, "12/01/99", "01/31/00"},
+      {CrewReportKind::Logbook,
+       {kEnter, fkey(1)},
+       {kEnter, fkey(1)},
+       {"AAA"},
+       {"N1"},
+       "12/01/99",
+       "01/31/00"},
       {CrewReportKind::Logbook, {fkey(3)}, {fkey(3)}, {"all"}, {"all"}, "11/01/89", "01/31/00"},
-      {CrewReportKind::TimeInAircraft, {fkey(3)}, {kEnter, kDown, kEnter, fkey(1)}, {"all"}, {"N1", "N2"},
-       "12/01/99", "01/31/00"},
-      {CrewReportKind::TimeInAircraft, {kDown, kEnter, kUp, kEnter, fkey(1)}, {fkey(3)}, {"BBB", "AAA"},
-       {"all"}, "11/01/89", "12/31/99"},
-      {CrewReportKind::DutyTime, {kDown, kDown, kEnter, fkey(1)}, {fkey(3)}, {"CCC"}, {"all"}, "12/01/99",
+      {CrewReportKind::TimeInAircraft,
+       {fkey(3)},
+       {kEnter, kDown, kEnter, fkey(1)},
+       {"all"},
+       {"N1", "N2"},
+       "12/01/99",
+       "01/31/00"},
+      {CrewReportKind::TimeInAircraft,
+       {kDown, kEnter, kUp, kEnter, fkey(1)},
+       {fkey(3)},
+       {"BBB", "AAA"},
+       {"all"},
+       "11/01/89",
+       "12/31/99"},
+      {CrewReportKind::DutyTime,
+       {kDown, kDown, kEnter, fkey(1)},
+       {fkey(3)},
+       {"CCC"},
+       {"all"},
+       "12/01/99",
        "01/31/00"},
       {CrewReportKind::DutyTime, {fkey(3)}, {kEnter, fkey(1)}, {"all"}, {"N1"}, "12/16/99", "01/10/00"},
   };
@@ -163,9 +184,8 @@ TEST_F(ReportSelectionTest, EachReportForOneTwoAndAllCrewOnOneAndAllAircraft) {
     EXPECT_EQ(run.run(), 0);
 
     const bool allCrew = c.crew == std::vector<std::string>{"all"};
-    CrewSelection expected =
-        crew::test::selectionOf(allCrew ? std::vector<std::string>{} : c.crew, c.aircraft, dateText(c.from),
-                                dateText(c.to));
+    CrewSelection expected = crew::test::selectionOf(allCrew ? std::vector<std::string>{} : c.crew,
+                                                     c.aircraft, dateText(c.from), dateText(c.to));
     expected.allCrew = allCrew;
     crew::test::ReportServices services;
     const crew::CrewReportResult report = services.run(c.kind, expected);
@@ -176,9 +196,9 @@ TEST_F(ReportSelectionTest, EachReportForOneTwoAndAllCrewOnOneAndAllAircraft) {
 
 TEST_F(ReportSelectionTest, CrewListRefusesDuplicatesAndRemovesTheChosenEntry) {
   dates(CrewReportKind::Logbook, "12/01/99", "01/31/00");
-  r.keys({fkey(1), 'x'});                           // nothing chosen yet: the message, a key
+  r.keys({fkey(1), 'x'});                                  // nothing chosen yet: the message, a key
   r.keys({kEnter, kEnter, kDown, kEnter, kDown, kEnter});  // ADAMS twice, BROWN, CLARK
-  r.keys({fkey(4), kDown, kEnter});                 // BROWN taken out
+  r.keys({fkey(4), kDown, kEnter});                        // BROWN taken out
   r.keys({fkey(10)});
   r.keys({fkey(10), fkey(10)});
   EXPECT_EQ(r.run(), 0);
@@ -189,7 +209,8 @@ TEST_F(ReportSelectionTest, CrewListRefusesDuplicatesAndRemovesTheChosenEntry) {
   EXPECT_EQ(cols(*three, 11, 44, 56), "AAA ADAMS, AL");
   EXPECT_EQ(cols(*three, 12, 44, 56), "BBB BROWN, BO");
   // The removal window over the box, then the list closed up.
-  const TextScreen* removing = seenWith(25, 3, " Highlight Item to Remove:  F2/ENTER=Select  F10=Exit Window");
+  const TextScreen* removing =
+      seenWith(25, 3, " Highlight Item to Remove:  F2/ENTER=Select  F10=Exit Window");
   ASSERT_NE(removing, nullptr);
   EXPECT_NE(cols(*removing, 10, 43, 73).find("Select Member to Remove"), std::string::npos);
   const TextScreen* closedUp = seenWith(12, 44, "CCC CLARK, CY");
@@ -247,7 +268,8 @@ TEST_F(ReportSelectionTest, DatesMustBothBeGivenAndF5GoesBackWithTheChoicesKept)
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(cols(*again, 15, 52, 59), std::string(8, ' '));
 
-  CrewSelection expected = crew::test::selectionOf({"AAA"}, {"N1"}, dateText("12/01/99"), dateText("01/31/00"));
+  CrewSelection expected =
+      crew::test::selectionOf({"AAA"}, {"N1"}, dateText("12/01/99"), dateText("01/31/00"));
   crew::test::ReportServices services;
   const crew::CrewReportResult run = services.run(CrewReportKind::DutyTime, expected);
   ASSERT_TRUE(run.found);
