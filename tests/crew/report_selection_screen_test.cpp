@@ -194,6 +194,54 @@ TEST_F(ReportSelectionTest, EachReportForOneTwoAndAllCrewOnOneAndAllAircraft) {
   }
 }
 
+TEST_F(ReportSelectionTest, CrewOnlyReportsRunOverEveryLogFromTheCrewScreen) {
+  // The day of the program's clock, 1/15/90: the insurance window (365
+  // days) and the recent experience window (180 days) take in the leg of
+  // 12/1/89 on N3. The crewmember data report goes back to the menu after
+  // its run, the other two back to the crew screen.
+  struct Case {
+    CrewReportKind kind;
+    std::vector<KeyWord> crewKeys;  // up to the key that ends the screen
+    std::vector<std::string> crew;
+    bool backToCrewScreen;
+  };
+  const Case cases[] = {
+      {CrewReportKind::CrewData, {kEnter, kDown, kEnter, fkey(1)}, {"AAA", "BBB"}, false},
+      {CrewReportKind::CrewData, {fkey(3)}, {"all"}, false},
+      {CrewReportKind::Insurance, {fkey(5), kEnter, fkey(1)}, {"AAA"}, true},
+      {CrewReportKind::RecentExperience, {fkey(3)}, {"all"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(crew::reportTitle(c.kind));
+    std::remove("TEMP.CRP");
+    CrewScreenRun run;
+    run.keys({fkey(static_cast<int>(c.kind))});
+    for (KeyWord k : c.crewKeys) run.keys({k});
+    run.keys(kLeaveReview);
+    if (c.backToCrewScreen) run.keys({fkey(10)});
+    run.keys({fkey(10), fkey(10)});
+    EXPECT_EQ(run.run(), 0);
+
+    const bool allCrew = c.crew == std::vector<std::string>{"all"};
+    CrewSelection expected =
+        crew::test::selectionOf(allCrew ? std::vector<std::string>{} : c.crew, {"all"}, "", "");
+    expected.allCrew = allCrew;
+    crew::CrewReportSettings settings;
+    settings.today = run.clock.today();
+    crew::test::ReportServices services;
+    const crew::CrewReportResult report = services.run(c.kind, expected, settings);
+    ASSERT_TRUE(report.found);
+    EXPECT_EQ(fileBytes("TEMP.CRP"), report.report.bytes());
+    // The crew screen of mode 0: no date range, F1 makes the report.
+    bool footer = false;
+    for (const TextScreen& s : run.console.seen)
+      footer = footer ||
+               SnapshotConsole::row(s, 25) ==
+                   padTo("F1=Report   F2/ENTER=Select   F3 Select ALL/Report   F4=Remove   F10=Quit", 80);
+    EXPECT_TRUE(footer);
+  }
+}
+
 TEST_F(ReportSelectionTest, CrewListRefusesDuplicatesAndRemovesTheChosenEntry) {
   dates(CrewReportKind::Logbook, "12/01/99", "01/31/00");
   r.keys({fkey(1), 'x'});                                  // nothing chosen yet: the message, a key
