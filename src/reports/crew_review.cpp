@@ -24,6 +24,7 @@ constexpr int kFileNameLength = 12;
 constexpr int kShownWidth = 76;  // the widest part of a line the frame shows
 constexpr int kFirstRow = 2, kLastRow = 22, kMarkRow = 23;
 constexpr int kCtrlLeft = -115, kCtrlRight = -116;
+constexpr int kWidestReport = 255;
 
 int waitKey(Context& ctx) {
   std::string keyText;
@@ -66,7 +67,9 @@ class CrewDisplay {
       legend += arrow;
       legend += ' ';
     }
-    legend += " (use F1/F10 to return to menu)";
+    // The blank after the last arrow stands before the parenthesis, so that
+    // the legend ends with the screen's last column.
+    legend += "(use F1/F10 to return to menu)";
     WRITEAT(ctx_, 25, 1, colourEntry(ctx_, 1), legend);
   }
 
@@ -233,8 +236,9 @@ void writeCrewReportToFile(Context& ctx, const ReportBuffer& buffer, int outputF
 // --- the option menu -------------------------------------------------------------
 
 void reviewCrewReport(Context& ctx, const CrewReviewRequest& request) {
+  const int width = std::clamp(request.width, 1, kWidestReport);
   ReportBuffer buffer = loadReportBuffer(ctx, request.reportFile, request.reportFileNumber,
-                                         request.bufferFile, request.bufferFileNumber, request.width, true);
+                                         request.bufferFile, request.bufferFileNumber, width, true);
   NumberedMenu menu;
   menu.top = 10;
   menu.col = 0;
@@ -256,10 +260,10 @@ void reviewCrewReport(Context& ctx, const CrewReviewRequest& request) {
         // The editor replaces the buffer file whole: it is closed meanwhile
         // and counted again afterwards.
         closeReportBuffer(ctx, buffer);
-        EditorRequest edit = reportEditor(request.bufferFile, request.width);
+        EditorRequest edit = reportEditor(request.bufferFile, width);
         edit.title = request.editorTitle;
         EDITOR(ctx, edit);
-        buffer = openReportBuffer(ctx, request.bufferFile, request.bufferFileNumber, request.width);
+        buffer = openReportBuffer(ctx, request.bufferFile, request.bufferFileNumber, width);
         break;
       }
       case 3:

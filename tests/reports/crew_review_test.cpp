@@ -104,10 +104,9 @@ TEST_F(CrewReviewTest, WideReportScrollsSidewaysUntilItsLastColumnShows) {
   EXPECT_EQ(cols(first, 3, 3, 8), "SECOND");
   EXPECT_EQ(cols(first, 23, 3, 27), "----- end of report -----");
   EXPECT_EQ(first.at(23, 3).attr, 0x04);
-  EXPECT_EQ(
-      row(first, 25),
-      pad("EDITING KEYS:  Home  PgUp  PgDn  End  Tab \x18 \x19 \x1b \x1a  (use F1/F10 to return to menu)",
-          80));
+  EXPECT_EQ(row(first, 25),
+            "EDITING KEYS:  Home  PgUp  PgDn  End  Tab \x18 \x19 \x1b \x1a (use F1/F10 to return to menu)");
+  EXPECT_EQ(first.at(25, 1).attr, colourEntry(ctx, 1));
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     const TextScreen& s = console.seen[3 + i];
@@ -216,6 +215,23 @@ TEST_F(CrewReviewTest, EscStopsThePrintoutAndTheClosingCodesStillGo) {
   keys({'3', kEnter, 'N', '0', kEnter});  // not ready: nothing printed
   review(80);
   EXPECT_EQ(readFile("PRINTOUT.PRN"), "\x12LINE 1\r\n\f\x12\r\n");
+}
+
+TEST_F(CrewReviewTest, FailingPrinterIsReportedAndGivenUp) {
+  writeWorkFile("TEMP.CRP", numberedLines(5, "LINE "));
+  // A file destination that cannot be written fails at the first line.
+  std::filesystem::create_directory("PRINTOUT.PRN");
+  printToFile("PRINTOUT.PRN");
+  keys({'3', kEnter, 'Y', ' ', kEsc});  // a key retries, Esc gives up
+  nextStage();
+  keys({'0', kEnter});
+  review(80);
+  int notices = 0;
+  for (const TextScreen& s : console.seen)
+    if (cols(s, 11, 27, 40) == "Check Printer!" && cols(s, 12, 27, 51) == "Press any key when ready.")
+      ++notices;
+  EXPECT_EQ(notices, 2);
+  EXPECT_TRUE(std::filesystem::is_directory("PRINTOUT.PRN"));
 }
 
 TEST_F(CrewReviewTest, WrittenFileHoldsEveryBufferLineAsItIs) {
