@@ -1,5 +1,7 @@
 #include "crew/report_window.h"
 
+#include <algorithm>
+
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "crew/extract.h"
@@ -23,9 +25,13 @@ ReportWindow reportWindow(const CalendarDate& today, int days, bool european) {
   ReportWindow w;
   w.today = today;
   w.todayNumber = dateNumber(today);
-  w.first = JUL2DAT(DAT2JUL(today.month, today.day, today.year) - days);
+  // No date of the system lies before 1980, and a two-digit year 79 would
+  // read as 2079: a window reaching back past 1 January 1980 starts there.
+  const double first = DAT2JUL(today.month, today.day, today.year);
+  const double earliest = DAT2JUL(1, 1, 1980);
+  w.first = JUL2DAT(std::max(first - days, earliest));
   w.start = dateNumber(w.first);
-  w.ninety = daysBefore(today, 90);
+  w.ninety = dateNumber(JUL2DAT(std::max(first - 90, earliest)));
   w.todayText = reportDateText(today, european);
   return w;
 }

@@ -8,7 +8,7 @@
 // that a report made "as of" an earlier day (crewreport --today) counts no
 // leg flown after that day. Dates are compared by their full year
 // (log_dates.h), so a window across 1 January 2000 holds the legs of both
-// years.
+// years; a window never starts before 1 January 1980.
 #pragma once
 
 #include <cstdint>

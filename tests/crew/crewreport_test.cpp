@@ -1,7 +1,8 @@
 // crewreport on the demo data: for one, two and all crewmembers, one and
 // all aircraft, in each period the demo logs cover, the command writes the
-// very text of the report run the program makes (and finds legs to report);
-// the nothing-found outcome, --out, and choices it refuses.
+// very text of the report run the program makes (and finds legs to report),
+// and so for the reports counted back from --today as of days the logs
+// cover; the nothing-found outcome, --out, and choices it refuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -28,6 +29,8 @@ void writeDemoFolder() {
   writeFile("CREW.IDX", index);
   std::vector<std::pair<std::string, std::string>> files;
   ASSERT_TRUE(fleet::adminTimesFiles(source("data/crew/crew.json"), files, error, kToday)) << error;
+  for (const auto& [name, bytes] : files) writeFile(name, bytes);
+  ASSERT_TRUE(fleet::memberTimesFiles(source("data/crew/crew.json"), files, error)) << error;
   for (const auto& [name, bytes] : files) writeFile(name, bytes);
   ASSERT_TRUE(fleet::logFiles(source("data/logs/logs.json"), files, error, kToday)) << error;
   for (const auto& [name, bytes] : files) writeFile(name, bytes);
@@ -105,12 +108,65 @@ TEST_F(CrewReportCommandTest, WritesTheProgramsReportTextForEverySelection) {
   }
 }
 
+// The reports chosen on the crew screen alone, as of the day the demo data
+// was made and as of days in its logs: in the last weeks, just after the
+// year end of 1999, and in 1990 (when only the 1989 logs lie in the window).
+TEST_F(CrewReportCommandTest, WritesTheCrewOnlyReportsAsOfAnyDay) {
+  const std::pair<const char*, CrewReportKind> reports[] = {{"data", CrewReportKind::CrewData},
+                                                            {"insurance", CrewReportKind::Insurance},
+                                                            {"recent", CrewReportKind::RecentExperience}};
+  const std::vector<std::vector<std::string>> crews = {{"JDS"}, {"MKL", "RTB"}, {"all"}};
+  const CalendarDate days[] = {kToday, {2000, 1, 15}, {1990, 2, 1}};
+  for (const auto& [name, kind] : reports) {
+    for (const std::vector<std::string>& crew : crews) {
+      for (const CalendarDate& day : days) {
+        std::string list;
+        for (const std::string& id : crew) list += (list.empty() ? "" : ",") + id;
+        char today[16];
+        std::snprintf(today, sizeof today, "%02d/%02d/%02d", day.month, day.day, day.year % 100);
+        const std::string what = std::string(name) + " " + list + " " + today;
+        CrewSelection s = selectionOf(crew[0] == "all" ? std::vector<std::string>{} : crew, {}, "", "");
+        s.allCrew = crew[0] == "all";
+        CrewReportSettings settings;
+        settings.today = day;
+        CrewReportResult program = services.run(kind, s, settings);
+        ASSERT_TRUE(program.found) << what;
+        CommandRun r = crewreport(std::string(name) + " --crew " + list + " --today " + today);
+        EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+        EXPECT_EQ(r.out, program.report.bytes()) << what;
+        EXPECT_EQ(r.err, "") << what;
+        EXPECT_NE(r.out.find(kind == CrewReportKind::CrewData    ? "CREWMEMBER DATA REPORT"
+                             : kind == CrewReportKind::Insurance ? "PIC LAST"
+                                                                 : "CLASS ANALYSIS - LAST 6 MONTHS"),
+                  std::string::npos)
+            << what;
+      }
+    }
+  }
+  // Without --today, the system date; --aircraft all is taken.
+  CrewReportSettings settings;
+  settings.today = SystemClock().today();
+  CrewReportResult program =
+      services.run(CrewReportKind::RecentExperience, selectionOf({"JDS"}, {}, "", ""), settings);
+  CommandRun r = crewreport("recent --crew JDS --aircraft all");
+  EXPECT_EQ(r.status, program.found ? 0 : 2) << r.err;
+  if (program.found) {
+    EXPECT_EQ(r.out, program.report.bytes());
+  }
+}
+
 TEST_F(CrewReportCommandTest, NothingFoundEndsWithStatus2AndTheProgramsMessage) {
   CommandRun r = crewreport("logbook --crew ACW --aircraft all --from 11/01/89 --to 01/31/90");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "No Crewmember Data was Found\n");
   EXPECT_FALSE(FileTable::exists("TEMP.EXT"));
+  // No leg in the last year before the day asked for.
+  r = crewreport("insurance --crew JDS --today 01/01/85");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "No Crewmember Data was Found\n");
+  EXPECT_FALSE(FileTable::exists("TEMP.INS"));
 }
 
 TEST_F(CrewReportCommandTest, OutWritesTheReportIntoAFile) {
@@ -136,7 +192,10 @@ TEST_F(CrewReportCommandTest, ChoicesTheProgramCannotMakeAreRefused) {
       {"logbook --aircraft all", "--crew is missing"},
       {"logbook --crew ../x --aircraft all", "no crewmember"},
       {"fly --crew JDS --aircraft all", "no report named \"fly\""},
-      {"insurance --crew JDS --aircraft all", "the insurance report is not available yet"},
+      {"insurance --crew JDS --aircraft N401TV", "reads every aircraft's log: --aircraft can only be all"},
+      {"recent --crew JDS --from 12/01/26", "takes no --from or --to: its window counts back from --today"},
+      {"data --crew JDS --to 12/01/26", "the data report takes no --from or --to"},
+      {"recent --crew JDS --today 02/30/26", "--today 02/30/26 is not a date"},
   };
   for (const Case& c : cases) {
     CommandRun r = crewreport(c.args);

@@ -144,6 +144,8 @@ TEST_F(ExperienceReportsTest, WindowsRunFromTheirFirstDayToTodayAcrossYearEndAnd
       {{2000, 2, 29}, {1999, 3, 1}, true, false, false},
       {{2000, 2, 29}, {1999, 11, 30}, true, true, false},
       {{2000, 2, 29}, {1999, 12, 1}, true, true, true},
+      // Early 1980: the windows start on 1 January 1980 (79 would be 2079).
+      {{1980, 2, 1}, {1980, 1, 1}, true, true, true},
   };
   for (const Case& c : cases) {
     const std::string what = yymmdd(c.leg) + " as of " + yymmdd(c.today);
