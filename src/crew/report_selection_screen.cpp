@@ -117,6 +117,7 @@ struct ChoiceScreen {
 int chooseEntries(Context& ctx, CrewProgram& program, const ChoiceScreen& cs,
                   std::vector<std::string>& list) {
   TableSlot& slot = program.tableSlots[cs.slot];
+  PlacedPickList placed(slot, cs.listTop, cs.listLeft);
   const uint8_t boxAttr = ctx.config.hasSwitch("MONO") ? colourEntry(ctx, kFooter) : kSelectedAttr;
   int32_t current = 1;
   for (;;) {
@@ -295,7 +296,6 @@ void runWithCrewOnly(Context& ctx, CrewProgram& program, CrewReportKind kind, Cr
 int CREWPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::string_view title, int mode) {
   drawTitleFrame(ctx, title);
   LOADSCREEN(ctx, "cselect1.out");
-  PlacedPickList placed(program.tableSlots[crew_tables::kCrewSlot], 11, 7);
   std::string footer;
   if (mode == 0) {
     footer = joinFooter({"F1=Report", "F2/ENTER=Select", "F3 Select ALL/Report", "F4=Remove", "F10=Quit"}, 3);
@@ -315,19 +315,20 @@ int CREWPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::
             selection.endText);
   }
   const ChoiceScreen cs{
-      crew_tables::kCrewSlot,
-      11,
-      7,
-      10,
-      43,
-      29,
-      crew::kMaxCrewList,
-      3,
-      "YOU MUST SELECT CREWMEMBERS FIRST!",
-      "Select Member to Remove",
-      std::string("\x18\x19") + " Highlight Item to Remove:  F2/ENTER=Select  F10=Exit Window",
-      crew::crewListEntry,
-      mode == 1};
+      .slot = crew_tables::kCrewSlot,
+      .listTop = 11,
+      .listLeft = 7,
+      .boxTop = 10,
+      .boxLeft = 43,
+      .entryWidth = 29,
+      .maxEntries = crew::kMaxCrewList,
+      .keyWidth = 3,
+      .emptyMessage = "YOU MUST SELECT CREWMEMBERS FIRST!",
+      .removeTitle = "Select Member to Remove",
+      .removeHelp = std::string("\x18\x19") + " Highlight Item to Remove:  F2/ENTER=Select  F10=Exit Window",
+      .entry = crew::crewListEntry,
+      .previousAllowed = mode == 1,
+  };
   const int result = chooseEntries(ctx, program, cs, selection.crew);
   selection.allCrew = result == pick_result::kAll;
   return result;
@@ -339,28 +340,25 @@ int ACFTPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::
   DRAWBOX(ctx, box::kSaveDraw, box::kFillExplode, colourEntry(ctx, kFrame), 4, 10, 20, 70, box::kFrameSingle,
           27, kAircraftTitleAttr, "Select Aircraft for Reporting");
   LOADSCREEN(ctx, "cselect2.out");
-  int result = 0;
-  {
-    PlacedPickList placed(program.tableSlots[crew_tables::kAircraftSlot], 9, 13);
-    writeRow(
-        ctx, 25, kFooter,
-        joinFooter({"F1=Report", "F2/ENTER=Select", "F3=Report ALL", "F4=Remove", "F5=Prev", "F10=Quit"}, 3));
-    const ChoiceScreen cs{
-        crew_tables::kAircraftSlot,
-        9,
-        13,
-        8,
-        43,
-        24,
-        crew::kMaxAircraftList,
-        8,
-        "YOU MUST SELECT AIRCRAFT FIRST!",
-        "Select A/C to Remove",
-        std::string("\x18\x19") + " Highlight Item to Remove:  F2/ENTER=Select   F10=Exit Window",
-        crew::aircraftListEntry,
-        true};
-    result = chooseEntries(ctx, program, cs, selection.aircraft);
-  }
+  writeRow(
+      ctx, 25, kFooter,
+      joinFooter({"F1=Report", "F2/ENTER=Select", "F3=Report ALL", "F4=Remove", "F5=Prev", "F10=Quit"}, 3));
+  const ChoiceScreen cs{
+      .slot = crew_tables::kAircraftSlot,
+      .listTop = 9,
+      .listLeft = 13,
+      .boxTop = 8,
+      .boxLeft = 43,
+      .entryWidth = 24,
+      .maxEntries = crew::kMaxAircraftList,
+      .keyWidth = 8,
+      .emptyMessage = "YOU MUST SELECT AIRCRAFT FIRST!",
+      .removeTitle = "Select A/C to Remove",
+      .removeHelp = std::string("\x18\x19") + " Highlight Item to Remove:  F2/ENTER=Select   F10=Exit Window",
+      .entry = crew::aircraftListEntry,
+      .previousAllowed = true,
+  };
+  const int result = chooseEntries(ctx, program, cs, selection.aircraft);
   DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
   return result;
 }

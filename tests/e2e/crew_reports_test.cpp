@@ -202,7 +202,11 @@ TEST_F(CrewReportsTest, TheReviewScrollsAWideReportPrintsItAndWritesIt) {
   ASSERT_TRUE(s_.waitFor("PRINTER READY")) << s_.text();
   s_.sendText("Y");
   ASSERT_TRUE(s_.waitFor("Enter Option:")) << s_.text();
-  ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) { return s_.exists("PRINTOUT.PRN"); }));
+  // The printout is complete once it ends with the page eject and the
+  // normal-print code.
+  ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
+    return s_.readFile("PRINTOUT.PRN").value_or("").find("\x0c\x12") != std::string::npos;
+  })) << s_.readFile("PRINTOUT.PRN").value_or("");
   const std::string printed = s_.readFile("PRINTOUT.PRN").value_or("");
   EXPECT_EQ(printed.substr(0, 1), "\x0f");
   size_t at = 0;
