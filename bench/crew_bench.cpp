@@ -319,6 +319,33 @@ void BM_Sqlite3CliSameTotals100k(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite3CliSameTotals100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The reports that count back from today over the same logs, as of the
+// last day of 2004: every crewmember, every aircraft's log read, the legs of
+// the last 12 months (insurance) or 6 months (recent flight experience).
+void BM_CountedBackReports100k(benchmark::State& state) {
+  Department& d = department();
+  InFolder in(d.dir);
+  const CrewReportKind kind =
+      state.range(0) == 0 ? CrewReportKind::Insurance : CrewReportKind::RecentExperience;
+  CrewSelection all = everything();
+  CrewReportSettings settings;
+  settings.today = CalendarDate{2004, 12, 31};
+  size_t lines = 0;
+  for (auto _ : state) {
+    FileTable files;
+    BatchPromptIo io;
+    SortContext sort{files, files.workBuffer(), io};
+    NoReportStatus status;
+    CrewReportResult r = runCrewReport(sort, kind, all, settings, status);
+    if (!r.found) state.SkipWithError("no leg in the window");
+    lines = static_cast<size_t>(r.report.lineCount());
+    benchmark::DoNotOptimize(r.report.bytes().data());
+  }
+  state.SetLabel(kind == CrewReportKind::Insurance ? "insurance" : "recent flight experience");
+  state.counters["report_lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_CountedBackReports100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 }  // namespace tavo::crew
 

@@ -271,7 +271,12 @@ void writeNotes(ReportWorkFile& out, int margin, const std::string& title,
           PrintLine().at(margin + 2, "... and " + std::to_string(notes.size() - kMaxNotes) + " more").text());
       break;
     }
-    out.line(PrintLine().at(margin + 2, notes[i]).text());
+    // A note quotes what a log or record holds: bytes that are not text
+    // (a line end, a page eject) would break the report's lines.
+    std::string note = notes[i];
+    for (char& c : note)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    out.line(PrintLine().at(margin + 2, note).text());
   }
 }
 

@@ -188,7 +188,15 @@ TEST_F(CrewDataReportTest, DamagedRecordsGiveTextAndNotesNeverTrustedNumbers) {
   // Legs for the insurance report, which prints the same sections.
   LegSpec leg;
   leg.mask = 112011111;
-  LogBuilder().sheet("261201", "1", {{"JDS"}}).leg(leg).sheet("261202", "2", {{"GBG"}}).leg(leg).write("N1");
+  // A logsheet whose number holds a page eject, named in a note.
+  LogBuilder()
+      .sheet("261201", "1", {{"JDS"}})
+      .leg(leg)
+      .sheet("261202", "2", {{"GBG"}})
+      .leg(leg)
+      .sheet("261203", "3\x0c", {{"JDS"}, {"JDS"}})
+      .leg(leg)
+      .write("N1");
 
   for (CrewReportKind kind : {CrewReportKind::CrewData, CrewReportKind::Insurance}) {
     const std::string what = kind == CrewReportKind::CrewData ? "data" : "insurance";
@@ -208,6 +216,9 @@ TEST_F(CrewDataReportTest, DamagedRecordsGiveTextAndNotesNeverTrustedNumbers) {
     EXPECT_TRUE(noted("CREW record of GBG")) << what;
     EXPECT_TRUE(noted("GBGTYP2.DAT ends in a part record of 17 bytes")) << what;
     EXPECT_NE(lineWith(r.report, "TETER?BORO?"), "") << what;
+    if (kind == CrewReportKind::Insurance) {
+      EXPECT_NE(lineWith(r.report, "(logsheet 3? of 12/03/26)"), "");
+    }
   }
 }
 

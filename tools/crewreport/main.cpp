@@ -222,7 +222,13 @@ int run(int argc, char** argv) {
   SortContext sort{files, files.workBuffer(), io};
   NoReportStatus status;
   CrewReportResult result = runCrewReport(sort, tables, kind, selection, settings, status);
-  for (const std::string& note : result.notes) std::cerr << "crewreport: note: " << note << "\n";
+  for (std::string note : result.notes) {
+    // Notes quote what the logs and records hold; their control bytes never
+    // reach the terminal.
+    for (char& c : note)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    std::cerr << "crewreport: note: " << note << "\n";
+  }
   if (!result.found) {
     std::cerr << kNothingFound << "\n";
     return 2;
