@@ -92,6 +92,9 @@ struct CrewProgram : ProgramState {
   TableSlots tableSlots{true};
   // Set while the Alt-F1 aircraft list is open: a second Alt-F1 does nothing.
   bool aircraftListOpen = false;
+  // The row of the report status window's last progress line (0 before the
+  // first): later runs go on below it.
+  int statusLineRow = 0;
   CrewRoutines routines;
 };
 

@@ -48,9 +48,13 @@ TEST_F(HandOverTest, SystemControlGoesToTheRecordkeepingProgramAndTheLogbookRepo
   ASSERT_TRUE(s_.waitFor("Selection code received from TAVOFLOG.PRM:")) << s_.text();
   EXPECT_EQ(withoutTrailingBlanks(s_.at(7, 50, 10)), "501");
   EXPECT_FALSE(s_.exists("TAVOFLOG.PRM"));  // the sibling took it
-  // Enter hands 304 (the logbook report) back: tavocrew runs it at once and
-  // then opens its menu on "Logbook Report".
+  // Enter hands 304 (the logbook report) back: tavocrew runs it at once
+  // (its date screen), and when the report is left opens its menu on
+  // "Logbook Report".
   s_.sendKey("Enter");
+  ASSERT_TRUE(s_.waitFor(" Logbook Report ")) << s_.text();
+  ASSERT_TRUE(s_.waitFor("F1=Continue  F2=Help  F10=Quit")) << s_.text();
+  s_.sendKey("F10");
   waitMenu();
   EXPECT_FALSE(s_.exists("TAVOCREW.PRM"));
   const auto [row, col] = find(s_, "Logbook Report");
