@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_numbers.h"
 #include "fuzz_support.h"
 #include "toolkit/context.h"
 #include "toolkit/getkey.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.config.playDelay = ((data[0] >> 1) & 7) * 0.5;
   const bool prompts = data[0] & 0x10;
   try {
-    ctx.files.open(kKeyFileNumber, "DEMO.DMO", FileMode::Random, kKeyRecordLength, Share::Shared);
+    ctx.files.open(file_number::kKeyFile, "DEMO.DMO", FileMode::Random, kKeyRecordLength, Share::Shared);
     keyFileOpened(ctx);
     // Without the prompts, the whole records are played as they stand, in order.
     const size_t records = (size - 1) / kKeyRecordLength;

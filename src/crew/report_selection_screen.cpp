@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "common/file_table.h"
 #include "common/report_file.h"
 #include "common/sort.h"
@@ -12,7 +13,6 @@
 #include "crew/crew_shell.h"
 #include "reports/crew_review.h"
 #include "tables/table.h"
-#include "tables/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
@@ -337,8 +337,13 @@ int CREWPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::
 int ACFTPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::string_view) {
   // The crew list's search line is no help on this screen.
   writeRow(ctx, 24, kMessage, "");
-  DRAWBOX(ctx, box::kSaveDraw, box::kFillExplode, colourEntry(ctx, kFrame), 4, 10, 20, 70, box::kFrameSingle,
-          27, kAircraftTitleAttr, "Select Aircraft for Reporting");
+  DRAWBOX(ctx, box::kSaveDraw, {4, 10, 20, 70},
+          {.fill = box::kFillExplode,
+           .attr = colourEntry(ctx, kFrame),
+           .frame = box::kFrameSingle,
+           .titleCol = 27,
+           .titleAttr = kAircraftTitleAttr,
+           .title = "Select Aircraft for Reporting"});
   LOADSCREEN(ctx, "cselect2.out");
   writeRow(
       ctx, 25, kFooter,
@@ -359,7 +364,7 @@ int ACFTPICK(Context& ctx, CrewProgram& program, CrewSelection& selection, std::
       .previousAllowed = true,
   };
   const int result = chooseEntries(ctx, program, cs, selection.aircraft);
-  DRAWBOX(ctx, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx, box::kRestore);
   return result;
 }
 
@@ -394,8 +399,13 @@ int DATERANGE(Context& ctx, CrewProgram&, CrewSelection& selection, std::string_
 
 ReportStatusWindow::ReportStatusWindow(Context& ctx, CrewProgram& program) : ctx_(ctx), program_(program) {
   const uint8_t attr = colourEntry(ctx_, kFooter);
-  DRAWBOX(ctx_, box::kSaveDraw, box::kFillExplode, attr, 7, 9, 18, 72, box::kFrameSingle, 35, attr,
-          "Report Status");
+  DRAWBOX(ctx_, box::kSaveDraw, {7, 9, 18, 72},
+          {.fill = box::kFillExplode,
+           .attr = attr,
+           .frame = box::kFrameSingle,
+           .titleCol = 35,
+           .titleAttr = attr,
+           .title = "Report Status"});
   for (int row = kStatusFirstRow; row <= kStatusLastRow; ++row)
     WRITEAT(ctx_, row, kStatusCol, attr, std::string(kStatusWidth, ' '));
   CURSOROFF(ctx_);
@@ -421,7 +431,7 @@ void ReportStatusWindow::line(std::string_view text) {
 void ReportStatusWindow::close() {
   if (!open_) return;
   open_ = false;
-  DRAWBOX(ctx_, box::kRestore, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  DRAWBOX(ctx_, box::kRestore);
   CURSORON(ctx_);
 }
 
