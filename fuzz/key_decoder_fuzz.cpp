@@ -46,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       while (decoder.next(now) != 0) {
       }
     }
-    now += 1000;
+    // Past the longest wait (a paste that lost its closing marker ends after
+    // kPasteIdleMs) nothing may be held any more.
+    now += KeyDecoder::kPasteIdleMs + KeyDecoder::kSequenceWaitMs;
     while (decoder.next(now) != 0) {
     }
-    if (decoder.msUntilResolved(now) > 0) fuzz::fail("bytes still held long after the Esc delay");
+    if (decoder.msUntilResolved(now) > 0) fuzz::fail("bytes still held long after the longest wait");
   }
   return 0;
 }
