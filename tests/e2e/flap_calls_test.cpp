@@ -49,9 +49,12 @@ class CallsTest : public testing::Test {
     if (!fs::exists(program_) || !fs::exists(signTool_)) GTEST_SKIP() << "tavoflap or tavosign is not built";
   }
 
-  // Signs workstation `number` on in its runtime folder and starts tavoflap
-  // there on the shared data folder (alice's).
-  void startWorkstation(TmuxSession& s, const RuntimeFolder& run, int number) {
+  // Signs workstation `number` on in its runtime folder and starts a program
+  // (tavoflap unless told) there on the shared data folder (alice's), and
+  // waits for its menu screen.
+  void startWorkstation(TmuxSession& s, const RuntimeFolder& run, int number, fs::path program = {},
+                        const char* menuText = "Press F10 to EXIT.") {
+    if (program.empty()) program = program_;
     int status = -1;
     const std::string env = "XDG_RUNTIME_DIR=" + shellQuote(run.path().string());
     runCommand(env + " " + shellQuote(signTool_.string()) + " " + std::to_string(number) + " >/dev/null",
@@ -59,10 +62,10 @@ class CallsTest : public testing::Test {
     ASSERT_EQ(status, 0);
     TmuxSession::Options o;
     o.args = {"-c", "cd \"$0\" && exec env XDG_RUNTIME_DIR=\"$1\" \"$2\"", alice_.dataDir().string(),
-              run.path().string(), program_.string()};
+              run.path().string(), program.string()};
     ASSERT_TRUE(s.start("/bin/sh", o)) << s.error();
     ASSERT_TRUE(s.waitFor("Security Status: ON")) << s.text();
-    ASSERT_TRUE(s.waitFor("Press F10 to EXIT.")) << s.text();
+    ASSERT_TRUE(s.waitFor(menuText)) << s.text();
   }
 
   // callState of each record, as two-byte integers.
@@ -161,6 +164,48 @@ TEST_F(CallsTest, CallRingsIsAnsweredLinesCrossAndHangUpReturnsBoth) {
     ASSERT_EQ(s->waitExit(), std::optional<int>(0));
   }
   EXPECT_EQ(states(), (std::vector<int>{0, 0, 0}));
+}
+
+// The crew program takes calls the same way: tavoflap's ALICE calls the
+// crew program's BOB, a line crosses each way, and hang-up gives BOB back his
+// menu.
+TEST_F(CallsTest, TheCrewProgramAnswersACallFromTheFlightProgram) {
+  const fs::path crew = fs::path(TAVO_BINARY_DIR) / "tavocrew";
+  if (!fs::exists(crew)) GTEST_SKIP() << "tavocrew is not built";
+  std::string company = companyFile("E2E AVIATION", true);
+  company[67] = 'S';  // security on
+  alice_.writeFile("COMPANY", company);
+  alice_.writeFile("TAVO.HLP", tinyHelpLibrary());
+  alice_.writeFile("TAVOUSER", userRecord("ALICE") + userRecord("BOB"));
+  startWorkstation(alice_, aliceRun_, 1);
+  startWorkstation(bob_, bobRun_, 2, crew, "CREWMEMBER LOGBOOK Ver 5.17");
+  ASSERT_TRUE(alice_.waitUntil([&](const auto&) {
+    return states() == std::vector<int>{-1, -1};
+  })) << testing::PrintToString(states());
+  const auto bobBefore = belowClock(bob_);
+
+  alice_.sendKey("M-t");
+  ASSERT_TRUE(alice_.waitFor(" USER ")) << alice_.text();
+  alice_.sendKey("Enter");
+  ASSERT_TRUE(bob_.waitFor("USER ALICE Calling you....Press ALT R to answer!")) << bob_.text();
+  bob_.sendKey("M-r");
+  ASSERT_TRUE(bob_.waitFor("┤ USER: ALICE ├")) << bob_.text();
+  alice_.sendText("crew list please");
+  alice_.sendKey("Enter");
+  ASSERT_TRUE(bob_.waitUntil([](const auto& l) {
+    return l.size() > 9 && l[9].find("crew list please") != std::string::npos;
+  })) << bob_.text();
+  bob_.sendText("on its way");
+  bob_.sendKey("Enter");
+  ASSERT_TRUE(alice_.waitUntil([](const auto& l) {
+    return l.size() > 9 && l[9].find("on its way") != std::string::npos;
+  })) << alice_.text();
+
+  alice_.sendKey("F1");
+  ASSERT_TRUE(bob_.waitFor("USER HUNG UP, PRESS ANY KEY TO CONTINUE")) << bob_.text();
+  bob_.sendKey("x");
+  ASSERT_TRUE(bob_.waitUntil([&](const auto&) { return belowClock(bob_) == bobBefore; })) << bob_.text();
+  EXPECT_EQ(states(), (std::vector<int>{-1, -1}));
 }
 
 }  // namespace
