@@ -83,12 +83,6 @@ void showTakeoffIntroduction(Context& ctx, std::string_view screenName) {
   CLEARSCREEN(ctx);
 }
 
-void paintTakeoffFrame(Context& ctx, int titleCol, std::string_view title) {
-  BOXDOUBLE(ctx, 1, 1, 23, 80, colourEntry(ctx, 16));
-  WRITEAT(ctx, 1, 3, colourEntry(ctx, 11), " Flight Analysis ");
-  WRITEAT(ctx, 1, titleCol, colourEntry(ctx, 11), title);
-}
-
 void paintTakeoffLabels(Context& ctx, const std::vector<TakeoffLabel>& labels) {
   const uint8_t label = colourEntry(ctx, 2);
   for (const TakeoffLabel& l : labels) WRITEAT(ctx, l.row, l.col, label, l.text);
@@ -129,12 +123,17 @@ TakeoffFormEnd runTakeoffForm(Context& ctx, FlightProgram& program, int form,
   }
 }
 
-void showFlapAngles(Context& ctx, const PerformanceData& data) {
-  const std::vector<FlapBlock>& flaps = data.takeoff.flaps;
-  for (size_t k = 1; k <= flaps.size(); ++k) {
-    const std::string angle = trimBlanks(numText(static_cast<int>(flaps[k - 1].angle)));
-    WRITEAT(ctx, 15, 3 * static_cast<int>(k) + 28, colourEntry(ctx, 16), padTo(angle, 3));
+void showFlapAngles(Context& ctx, int row, int col, std::span<const int16_t> angles) {
+  for (int16_t angle : angles) {
+    WRITEAT(ctx, row, col, colourEntry(ctx, 16), padTo(trimBlanks(numText(angle)), 3));
+    col += 3;
   }
+}
+
+void showFlapAngles(Context& ctx, const PerformanceData& data) {
+  std::vector<int16_t> angles;
+  for (const FlapBlock& flap : data.takeoff.flaps) angles.push_back(flap.angle);
+  showFlapAngles(ctx, 15, 31, angles);
 }
 
 std::optional<float> typedFlap(std::string_view fieldValue) {
@@ -234,7 +233,7 @@ TakeoffVisit::~TakeoffVisit() {
 }
 
 void TakeoffVisit::run() {
-  paintTakeoffFrame(ctx_, titleCol_, title_);
+  paintFlightFrame(ctx_, 23, titleCol_, title_);
   paintLabels();
   TakeoffAircraft aircraft;
   list_.openList();

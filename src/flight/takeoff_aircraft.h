@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +63,6 @@ void showPerformanceRefusal(Context& ctx, const PerformanceRefusal& refusal);
 // as the screens are named in the help library) and waits for a key.
 void showTakeoffIntroduction(Context& ctx, std::string_view screenName);
 
-// The double frame of rows 1-23 with " Flight Analysis " and the screen's own
-// title at titleCol.
-void paintTakeoffFrame(Context& ctx, int titleCol, std::string_view title);
-
 // A label of a takeoff screen's form, written as it is in colour entry 2.
 struct TakeoffLabel {
   int row, col;
@@ -96,6 +93,9 @@ enum class TakeoffFormEnd {
 TakeoffFormEnd runTakeoffForm(Context& ctx, FlightProgram& program, int form,
                               const std::function<bool()>& accepted);
 
+// The line of the possible flap settings: each angle in three columns from
+// col on (colour entry 16).
+void showFlapAngles(Context& ctx, int row, int col, std::span<const int16_t> angles);
 // The flap angles of the aircraft at row 15, column 3k + 28 for setting k.
 void showFlapAngles(Context& ctx, const PerformanceData& data);
 
