@@ -112,17 +112,6 @@ void showCalculationsInProgress(Context& ctx, size_t width, int lastRow) {
   ctx.console.present(ctx.screen);
 }
 
-TakeoffFormEnd runTakeoffForm(Context& ctx, FlightProgram& program, int form,
-                              const std::function<bool()>& accepted) {
-  for (;;) {
-    program.formNumber = form;
-    const int k = TAVOINP(ctx, 0);
-    if (k == kNewAircraft) return TakeoffFormEnd::kNewAircraft;
-    if (k == kQuit) return TakeoffFormEnd::kQuit;
-    if ((k == 0 || k == kDone) && accepted()) return TakeoffFormEnd::kCalculate;
-  }
-}
-
 void showFlapAngles(Context& ctx, int row, int col, std::span<const int16_t> angles) {
   for (int16_t angle : angles) {
     WRITEAT(ctx, row, col, colourEntry(ctx, 16), padTo(trimBlanks(numText(angle)), 3));
@@ -218,29 +207,39 @@ bool TakeoffAircraftList::choose(TakeoffAircraft& out) {
 
 // ---- a visit ------------------------------------------------------------------------
 
-TakeoffVisit::TakeoffVisit(Context& ctx, FlightProgram& program, int titleCol, std::string title,
-                           bool formTakesSlot)
+TakeoffVisit::TakeoffVisit(Context& ctx, FlightProgram& program, Layout layout)
     : ctx_(ctx),
       program_(program),
       guard_(ctx, program),
       list_(ctx, program, slots_[0], [this] { clearResults(); }),
-      titleCol_(titleCol),
-      title_(std::move(title)),
-      formTakesSlot_(formTakesSlot) {}
+      layout_(std::move(layout)) {}
 
 TakeoffVisit::~TakeoffVisit() {
   if (slot().fileNumber != 0) closeTable(ctx_, slot());
 }
 
 void TakeoffVisit::run() {
-  paintFlightFrame(ctx_, 23, titleCol_, title_);
+  paintFlightFrame(ctx_, 23, layout_.titleCol, layout_.title);
   paintLabels();
   TakeoffAircraft aircraft;
   list_.openList();
   while (list_.choose(aircraft)) {
     if (!enterData(aircraft)) return;
-    if (formTakesSlot_) list_.openList();
+    if (layout_.formTakesSlot) list_.openList();
   }
+}
+
+bool TakeoffVisit::enterData(const TakeoffAircraft& aircraft) {
+  setUpForm(aircraft);
+  for (;;) {
+    program_.formNumber = layout_.form;
+    const int k = TAVOINP(ctx_, 0);
+    if (k == kNewAircraft) return true;
+    if (k == kQuit) return false;
+    if ((k == 0 || k == kDone) && accepted()) break;
+  }
+  calculate(aircraft);
+  return true;
 }
 
 // ---- the engine's screen output ---------------------------------------------------

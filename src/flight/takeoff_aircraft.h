@@ -82,17 +82,6 @@ void showFormInstructions(Context& ctx, std::initializer_list<std::string_view> 
 // instructions' 46 columns, row 24 blank, and the screen shown.
 void showCalculationsInProgress(Context& ctx, size_t width, int lastRow);
 
-enum class TakeoffFormEnd {
-  kCalculate,    // F1 or Enter with entries the screen takes
-  kNewAircraft,  // F3: back to the aircraft list
-  kQuit,         // F10
-};
-// Runs the form in the field table, as form number `form` for its hooks,
-// until F3 or F10, or F1 or Enter with entries that `accepted` takes; other
-// keys, and entries it refuses, give the form again with the fields as typed.
-TakeoffFormEnd runTakeoffForm(Context& ctx, FlightProgram& program, int form,
-                              const std::function<bool()>& accepted);
-
 // The line of the possible flap settings: each angle in three columns from
 // col on (colour entry 16).
 void showFlapAngles(Context& ctx, int row, int col, std::span<const int16_t> angles);
@@ -137,10 +126,13 @@ class TakeoffAircraftList {
 };
 
 // One visit of a takeoff screen: the frame with the screen's title and its
-// labels, then the aircraft list and the screen's form for each aircraft
-// chosen, until F10. The list and the form run in look-up slot 0 of the
-// visit's own table slots, whose table is closed when the visit ends; the
-// program's field table and form number are given back after that.
+// labels, then the aircraft list and, for each aircraft chosen, the screen's
+// form until F3 (the list again) or F10 (the visit ends), or F1 or Enter with
+// entries the screen takes, which start its calculation; other keys, and
+// entries it refuses, give the form again with the fields as typed. The list
+// and the form run in look-up slot 0 of the visit's own table slots, whose
+// table is closed when the visit ends; the program's field table and form
+// number are given back after that.
 class TakeoffVisit {
  public:
   TakeoffVisit(const TakeoffVisit&) = delete;
@@ -149,16 +141,25 @@ class TakeoffVisit {
   void run();
 
  protected:
-  // formTakesSlot: the form opens a table of its own in slot 0, so the list
-  // opens the aircraft file again after each form.
-  TakeoffVisit(Context& ctx, FlightProgram& program, int titleCol, std::string title, bool formTakesSlot);
+  struct Layout {
+    int titleCol;  // the frame's title
+    std::string title;
+    int form;  // the form number the form's hooks see
+    // The form opens a table of its own in slot 0, so the list opens the
+    // aircraft file again after each form.
+    bool formTakesSlot;
+  };
+  TakeoffVisit(Context& ctx, FlightProgram& program, Layout layout);
   virtual ~TakeoffVisit();
 
   virtual void paintLabels() = 0;
   // Blanks what an earlier calculation left, as the list ends with a key.
   virtual void clearResults() = 0;
-  // The form for the aircraft, then the calculation. False on F10.
-  virtual bool enterData(const TakeoffAircraft& aircraft) = 0;
+  // The instructions, the aircraft's values and the form's fields.
+  virtual void setUpForm(const TakeoffAircraft& aircraft) = 0;
+  // Whether the entries can be calculated with (a refusal says why).
+  virtual bool accepted() = 0;
+  virtual void calculate(const TakeoffAircraft& aircraft) = 0;
 
   TableSlots& slots() { return slots_; }
   TableSlot& slot() { return slots_[0]; }
@@ -167,12 +168,13 @@ class TakeoffVisit {
   FlightProgram& program_;
 
  private:
+  // The form for the aircraft, then the calculation. False on F10.
+  bool enterData(const TakeoffAircraft& aircraft);
+
   ScreenGuard guard_;  // gives the field table and form number back last
   TableSlots slots_{false};
   TakeoffAircraftList list_;
-  int titleCol_;
-  std::string title_;
-  bool formTakesSlot_;
+  Layout layout_;
 };
 
 // An engine sink for the takeoff screens: a note of the takeoff routine goes

@@ -22,7 +22,7 @@ constexpr int kForm = 0;
 class TakeoffDistancesScreen : public TakeoffVisit {
  public:
   TakeoffDistancesScreen(Context& ctx, FlightProgram& program)
-      : TakeoffVisit(ctx, program, 60, " Takeoff Distances ", false) {}
+      : TakeoffVisit(ctx, program, {60, " Takeoff Distances ", kForm, false}) {}
 
  private:
   void paintLabels() override {
@@ -45,7 +45,7 @@ class TakeoffDistancesScreen : public TakeoffVisit {
     WRITEAT(ctx_, 17, 29, shown, std::string(15, ' '));
   }
 
-  bool enterData(const TakeoffAircraft& aircraft) override {
+  void setUpForm(const TakeoffAircraft& aircraft) override {
     showFormInstructions(ctx_, {
                                    "Enter the takeoff weight, field elevation,    ",
                                    "temperature, and flap setting in the spaces   ",
@@ -67,19 +67,18 @@ class TakeoffDistancesScreen : public TakeoffVisit {
     ft.set(4, 16, 30, 2, field_type::kNumber);
     ft.instruction = " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT";
     ft.control = "000XXXXXX21";
-    const TakeoffFormEnd end = runTakeoffForm(ctx_, program_, kForm, [&] {
-      if (textValue(ft[1].value) > 0) return true;
-      // A weight of 0 would ask the takeoff routine for the maximum weight
-      // instead of a distance.
-      showTakeoffMessage(ctx_, "THE TAKEOFF WEIGHT MUST BE ABOVE 0 lbs.");
-      ERRORBEEP(ctx_);
-      return false;
-    });
-    if (end == TakeoffFormEnd::kCalculate) calculate(aircraft);
-    return end != TakeoffFormEnd::kQuit;
   }
 
-  void calculate(const TakeoffAircraft& aircraft) {
+  bool accepted() override {
+    if (textValue(ctx_.fields[1].value) > 0) return true;
+    // A weight of 0 would ask the takeoff routine for the maximum weight
+    // instead of a distance.
+    showTakeoffMessage(ctx_, "THE TAKEOFF WEIGHT MUST BE ABOVE 0 lbs.");
+    ERRORBEEP(ctx_);
+    return false;
+  }
+
+  void calculate(const TakeoffAircraft& aircraft) override {
     showCalculationsInProgress(ctx_, 46, 7);
 
     const FieldTable& ft = ctx_.fields;

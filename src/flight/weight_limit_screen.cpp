@@ -28,7 +28,7 @@ constexpr int kCodeField = 1, kTemperatureField = 2, kFlapField = 3;
 class WeightLimitationsScreen : public TakeoffVisit {
  public:
   WeightLimitationsScreen(Context& ctx, FlightProgram& program)
-      : TakeoffVisit(ctx, program, 51, " Weight Limitations for T/O ", true) {
+      : TakeoffVisit(ctx, program, {51, " Weight Limitations for T/O ", kForm, true}) {
     installFormLookups(ctx_, slots());
     ctx_.fields.hooks.lookupSearch = [this](Context&, int i, const std::string& text) {
       return findAirport(i, text);
@@ -76,7 +76,7 @@ class WeightLimitationsScreen : public TakeoffVisit {
     WRITEAT(ctx_, 13, 31, colourEntry(ctx_, 2), runwayText_);
   }
 
-  bool enterData(const TakeoffAircraft& aircraft) override {
+  void setUpForm(const TakeoffAircraft& aircraft) override {
     showFormInstructions(ctx_, {
                                    "Enter the airport code and ambient temperature",
                                    "for the origin airport.                       ",
@@ -103,13 +103,12 @@ class WeightLimitationsScreen : public TakeoffVisit {
     // F3 ends the form at once, like F10: going back to the aircraft list
     // must not wait for an airport code that can be found.
     ft.control = "002XXXXXX21";
-    // A code that has not passed its look-up gives the form again.
-    const TakeoffFormEnd end = runTakeoffForm(ctx_, program_, kForm, [this] { return airportRecord_ != 0; });
-    if (end == TakeoffFormEnd::kCalculate) calculate(aircraft);
-    return end != TakeoffFormEnd::kQuit;
   }
 
-  void calculate(const TakeoffAircraft& aircraft) {
+  // A code that has not passed its look-up gives the form again.
+  bool accepted() override { return airportRecord_ != 0; }
+
+  void calculate(const TakeoffAircraft& aircraft) override {
     showCalculationsInProgress(ctx_, 47, 5);
 
     const FieldTable& ft = ctx_.fields;
