@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
@@ -23,7 +24,6 @@
 #include "tables/table.h"
 #include "tables/table_def.h"
 #include "tables/table_file.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"
@@ -37,11 +37,16 @@ using flight_test::pad;
 using flight_test::SnapshotConsole;
 using flight_test::TestFolder;
 
-constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00;
-constexpr KeyWord kUp = 0x4800, kDown = 0x5000, kEndKey = 0x4F00;
-constexpr KeyWord fkey(int n) {
-  return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
+using flight_test::fkey;
+using flight_test::join;
+using flight_test::kDown;
+using flight_test::kEnter;
+using flight_test::kEsc;
+using flight_test::kShiftTab;
+using flight_test::kTab;
+using flight_test::kUp;
+using flight_test::text;
+constexpr KeyWord kEndKey = flight_test::kEnd;
 
 // A 200-byte aircraft record laid out by the aircraft table's definition.
 std::string aircraftRecord(const std::string& reg, const std::string& type, const std::string& perf,
@@ -141,18 +146,6 @@ class DatabaseScreensTest : public testing::Test {
     airportDatabaseScreen(ctx, program);
     EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
   }
-  // Keys that type a text.
-  static std::vector<KeyWord> text(const std::string& t) {
-    std::vector<KeyWord> keys;
-    for (unsigned char c : t) keys.push_back(static_cast<KeyWord>(c));
-    return keys;
-  }
-  static std::vector<KeyWord> join(std::initializer_list<std::vector<KeyWord>> parts) {
-    std::vector<KeyWord> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
-
   static std::string readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -25,10 +25,22 @@ using flight_test::pad;
 using flight_test::SnapshotConsole;
 using flight_test::TestFolder;
 
-constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00, kF1 = 0x3B00,
-                  kF3 = 0x3D00, kF4 = 0x3E00, kF9 = 0x4300, kF10 = 0x4400, kHome = 0x4700, kUp = 0x4800,
-                  kPgUp = 0x4900, kLeft = 0x4B00, kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000,
-                  kPgDn = 0x5100, kCtrlLeft = 0x7300, kCtrlRight = 0x7400;
+using flight_test::kCtrlLeft;
+using flight_test::kCtrlRight;
+using flight_test::kDown;
+using flight_test::kEnd;
+using flight_test::kEnter;
+using flight_test::kEsc;
+using flight_test::kHome;
+using flight_test::kLeft;
+using flight_test::kPgDn;
+using flight_test::kPgUp;
+using flight_test::kRight;
+using flight_test::kShiftTab;
+using flight_test::kTab;
+using flight_test::kUp;
+constexpr KeyWord kF1 = flight_test::fkey(1), kF3 = flight_test::fkey(3), kF4 = flight_test::fkey(4),
+                  kF9 = flight_test::fkey(9), kF10 = flight_test::fkey(10);
 
 inline std::string readFile(const std::string& name) {
   std::ifstream f(name, std::ios::binary);
