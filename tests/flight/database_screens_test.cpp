@@ -32,21 +32,7 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
-using flight_test::openEmptyHelpLibrary;
-using flight_test::pad;
-using flight_test::SnapshotConsole;
-using flight_test::TestFolder;
-
-using flight_test::fkey;
-using flight_test::join;
-using flight_test::kDown;
-using flight_test::kEnter;
-using flight_test::kEsc;
-using flight_test::kShiftTab;
-using flight_test::kTab;
-using flight_test::kUp;
-using flight_test::text;
-constexpr KeyWord kEndKey = flight_test::kEnd;
+using namespace flight_test;
 
 // A 200-byte aircraft record laid out by the aircraft table's definition.
 std::string aircraftRecord(const std::string& reg, const std::string& type, const std::string& perf,
@@ -271,7 +257,7 @@ TEST_F(DatabaseScreensTest, RateFieldTakesANumberOrTRZ) {
     SCOPED_TRACE(c.typed);
     console.seen.clear();
     // F5 revises N401TV; End goes to the last field (18).
-    std::vector<KeyWord> k = join({{fkey(5), kEndKey}, text(c.typed), {kEnter}});
+    std::vector<KeyWord> k = join({{fkey(5), kEnd}, text(c.typed), {kEnter}});
     if (c.refused) k.push_back('x');
     k.insert(k.end(), {fkey(1), fkey(10)});
     runAircraft(k);
@@ -285,7 +271,7 @@ TEST_F(DatabaseScreensTest, ChoiceFieldsTakeAListItemOrAKnownLetter) {
   // F5 on N401TV; End, Up: charge application (field 17); F2 opens its list
   // on "S   Split Charges", Down chooses "R". Up: charge method (16), typed
   // "Q" is not in the list, then "K" is. F1 saves.
-  runAircraft(join({{fkey(5), kEndKey, kUp, fkey(2), kDown, kEnter, kUp},
+  runAircraft(join({{fkey(5), kEnd, kUp, fkey(2), kDown, kEnter, kUp},
                     text("Q"),
                     {kEnter},
                     text("K"),
@@ -465,7 +451,7 @@ TEST_F(DatabaseScreensTest, FieldsThatBecomeFileNamesTakeOnlyPlainNames) {
       << aircraftRecord("N9TV", "TF-9", "../../X", " 2");
   console.seen.clear();
   const std::string before = readFile("AIRCRAFT.DAT");
-  runAircraft({kEndKey, fkey(5), fkey(1), 'x', fkey(10), fkey(10)});
+  runAircraft({kEnd, fkey(5), fkey(1), 'x', fkey(10), fkey(10)});
   EXPECT_NE(console.messages().find(perf), std::string::npos);
   EXPECT_EQ(readFile("AIRCRAFT.DAT"), before);
 }

@@ -25,16 +25,7 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
-using flight_test::openEmptyHelpLibrary;
-using flight_test::pad;
-using flight_test::SnapshotConsole;
-using flight_test::TestFolder;
-
-using flight_test::fkey;
-using flight_test::join;
-using flight_test::kEnter;
-using flight_test::kHome;
-using flight_test::text;
+using namespace flight_test;
 
 // One degree of longitude on the equator as GCDIST measures it.
 constexpr float kMilesPerDegree = 3437.7468f / 57.29578f;
