@@ -1,8 +1,10 @@
 #include "flight/aircraft_screen.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "common/file_table.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
@@ -10,11 +12,9 @@
 #include "platform/dos_path.h"
 #include "tables/aircraft.h"
 #include "tables/table.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
-#include "toolkit/getkey.h"
 #include "toolkit/video.h"
 
 namespace tavo {
@@ -29,11 +29,6 @@ constexpr int kAircraftSlot = 0, kAircraftFile = 1;
 constexpr int kDataForm = 4;
 constexpr int kFirstPerformanceFile = 6;  // aircraft a keeps its file open as a + 5
 constexpr uint8_t kBoxAttr = 0x2F;
-
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
 
 std::string rightAligned(float value, int width) {
   const std::string t = trimBlanks(numText(value));
@@ -103,7 +98,7 @@ class SelectionScreen {
           }
         } else if (k == 1) {
           if (trip.aircraftCount >= 1) return SelectionEnd::kDataScreen;
-          refuse("AT LEAST ONE AIRCRAFT MUST BE SELECTED." + std::string(41, ' '), "");
+          showRefusal(ctx_, "AT LEAST ONE AIRCRAFT MUST BE SELECTED." + std::string(41, ' '), "");
         } else if (k == 3) {
           return SelectionEnd::kTripScreen;
         } else if (k == 4) {
@@ -130,15 +125,6 @@ class SelectionScreen {
     return false;
   }
 
-  // A message on row 24 (and what is wrong with a file on row 25), the beep
-  // and a key; then the legend again.
-  void refuse(const std::string& message, const std::string& detail) {
-    WRITEAT(ctx_, 24, 1, colourEntry(ctx_, 3), message);
-    if (!detail.empty()) WRITEAT(ctx_, kScreenRows, 1, colourEntry(ctx_, 3), padTo(detail, kScreenCols));
-    ERRORBEEP(ctx_);
-    waitKey(ctx_);
-  }
-
   // Adds the aircraft of record rec as the next aircraft; false (with the
   // message shown) when it has no usable flight analysis data.
   bool add(const std::vector<uint8_t>& rec) {
@@ -162,8 +148,7 @@ class SelectionScreen {
       }
     }
     if (refusal.refused) {
-      refuse("NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '),
-             refusal.detail);
+      showPerformanceRefusal(ctx_, refusal);
       return false;
     }
 
@@ -268,10 +253,8 @@ class DataScreen {
     for (int a = 1; a <= p_.trip.aircraftCount; ++a) {
       const AircraftEntry& e = aircraft(a);
       WRITEAT(ctx_, 12, 14 * a + 2, static_cast<uint8_t>(a + 2), trimBlanks(e.name));
-      for (int k = 1; k <= e.possibleFlapCount; ++k) {
-        const std::string angle = trimBlanks(numText(e.possibleFlaps[static_cast<size_t>(k - 1)]));
-        WRITEAT(ctx_, 19, 14 * a + 3 * k - 1, colourEntry(ctx_, 16), padTo(angle, 3));
-      }
+      showFlapAngles(ctx_, 19, 14 * a + 2,
+                     std::span(e.possibleFlaps).first(static_cast<size_t>(e.possibleFlapCount)));
     }
     WRITEAT(ctx_, 14, 3, label, "Cruise Power");
     WRITEAT(ctx_, 15, 3, label, "BOW");

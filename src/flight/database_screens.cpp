@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
 #include "platform/dos_path.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/table.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
@@ -161,6 +161,27 @@ class DatabaseScreen {
 
   void paintOverlay() { LOADSCREEN(ctx_, "T" + std::to_string(form_) + "00.OUT"); }
 
+  // The list of the table, open in the slot, beside the form: its place, the
+  // fields it shows, the legend and the keys that end it, and the record under
+  // the highlight shown in the form as the highlight moves.
+  struct ListLayout {
+    int top, left, height, fields;
+    std::string helpLine;
+    std::string options;
+  };
+  void setUpList(const ListLayout& layout) {
+    TableSlot& s = slot();
+    TableDef& d = s.def;
+    d.promptCount = 0;
+    d.listTop = layout.top;
+    d.listLeft = layout.left;
+    d.listHeight = layout.height;
+    d.listFields = layout.fields;
+    d.helpLine = padTo(layout.helpLine, kScreenCols);
+    d.options = layout.options;
+    s.hooks.pickKey = [this](Context&, TableSlot&, int, int32_t record) { preview(record); };
+  }
+
   // Shows record r in the form area for reading and keeps its key.
   void preview(int32_t r) {
     TableSlot& s = slot();
@@ -218,18 +239,12 @@ class DatabaseScreen {
     bool saved = false;
     while (TAVOINP(ctx_, 0) == 1) {
       if (isBlankText(ft[s.def.keyField].value)) {
-        writeRow(ctx_, 24, "Blank " + s.def.keyHeading + " Entries Are Not Allowed", 3);
-        errorBeep(ctx_);
-        waitKey(ctx_);
-        writeRow(ctx_, 24, "", 10);
+        sayOnRow24("Blank " + s.def.keyHeading + " Entries Are Not Allowed");
         continue;
       }
       // Every field that becomes a file name, also one left unchanged.
       if (const int bad = badFileNameField(); bad != 0) {
-        writeRow(ctx_, 24, fileNameMessage(bad), 3);
-        errorBeep(ctx_);
-        waitKey(ctx_);
-        writeRow(ctx_, 24, "", 10);
+        sayOnRow24(fileNameMessage(bad));
         continue;
       }
       for (int i = 1; i <= ft.count; ++i) s.setField(rec, i, ft[i].value);
@@ -246,8 +261,7 @@ class DatabaseScreen {
       }
       if (why == SaveRefusal::kKeyExists) {
         // Another workstation stored the key since the field was checked.
-        refuse(s.def.keyField,
-               "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
+        refuse(s.def.keyField, alreadyExistsMessage());
         continue;
       }
       if (why != SaveRefusal::kNone) continue;
@@ -296,6 +310,21 @@ class DatabaseScreen {
       if (isFileNameField(i) && !plainOrBlank(ft[i].value)) return i;
     return 0;
   }
+  std::string alreadyExistsMessage() const {
+    return "This " + slots_.slots[static_cast<size_t>(slotNumber_)].def.keyHeading +
+           " Already Exists.  Press a key and enter Another.";
+  }
+  // Whether a key typed into the key field is another record's: a key the
+  // record had before is its own.
+  bool keyTaken(const std::string& typed) {
+    TableSlot& s = slot();
+    const std::string key = padTo(typed, static_cast<size_t>(s.keyWidth()));
+    if (key == padTo(keptKey_, key.size())) return false;
+    // The aircraft table is searched record by record, the airport table
+    // through its index.
+    return (form_ == kAircraftForm ? findKey(ctx_, s, key) : INDEXFIND(ctx_, s, key)) != 0;
+  }
+
   std::string fileNameMessage(int i) const {
     const std::string what = i == aircraft_field::kRegistration ? "A Registration" : "A Performance Code";
     return what + " May Not Hold / \\ or ..  Press a key and enter Another.";
@@ -324,12 +353,7 @@ class DatabaseScreen {
     // its performance data file: one plain name inside the data folder.
     if (isFileNameField(i) && !plainOrBlank(f.value)) return refuse(i, fileNameMessage(i));
     if (form_ == kAircraftForm) {
-      if (i == aircraft_field::kRegistration) {
-        TableSlot& s = slot();
-        const std::string reg = padTo(f.value, static_cast<size_t>(s.keyWidth()));
-        if (reg != padTo(keptKey_, reg.size()) && findKey(ctx_, s, reg) != 0)
-          return refuse(i, "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
-      }
+      if (i == aircraft_field::kRegistration && keyTaken(f.value)) return refuse(i, alreadyExistsMessage());
       if ((i == aircraft_field::kSeats || i == aircraft_field::kField12) && f.number > 18)
         return refuse(i, "You may not specify more than 18 passengers...Press Any Key");
       if (i == aircraft_field::kField18) {
@@ -344,12 +368,7 @@ class DatabaseScreen {
       }
       return true;
     }
-    TableSlot& s = slot();
-    if (i == airport_field::kCode) {
-      const std::string code = padTo(f.value, static_cast<size_t>(s.keyWidth()));
-      if (code != padTo(keptKey_, code.size()) && INDEXFIND(ctx_, s, code) != 0)
-        return refuse(i, "This " + s.def.keyHeading + " Already Exists.  Press a key and enter Another.");
-    }
+    if (i == airport_field::kCode && keyTaken(f.value)) return refuse(i, alreadyExistsMessage());
     if (i == airport_field::kLatitude || i == airport_field::kLongitude) {
       std::string text = f.value;
       if (!checkCoordinate(text, i == airport_field::kLongitude))
@@ -454,20 +473,11 @@ void aircraftDatabaseScreen(Context& ctx, FlightProgram& program) {
   program.formNumber = kAircraftForm;
   screen.setUpForm();
   screen.paintOverlay();
-
-  TableDef& d = slot.def;
-  d.promptCount = 0;
-  d.listTop = 5;
-  d.listLeft = 2;
-  d.listHeight = 7;
-  d.listFields = 3;
-  d.helpLine = padTo("F1/F10=Quit   F2=Help   F3=Add   F4=Delete   F5=Revise", kScreenCols);
-  d.options = "26789";
-  slot.hooks.pickKey = [&screen](Context&, TableSlot&, int, int32_t record) { screen.preview(record); };
+  screen.setUpList({5, 2, 7, 3, "F1/F10=Quit   F2=Help   F3=Add   F4=Delete   F5=Revise", "26789"});
 
   int32_t current = 1;
   for (;;) {
-    writeRow(ctx, 25, d.helpLine, 1);
+    writeRow(ctx, 25, slot.def.helpLine, 1);
     // The highlighted aircraft is shown from the start, and again after a
     // change, not only once a key has moved the highlight.
     screen.preview(current);
@@ -504,17 +514,8 @@ void airportDatabaseScreen(Context& ctx, FlightProgram& program) {
   program.formNumber = kAirportForm;
   screen.setUpForm();
   screen.paintOverlay();
-
-  TableDef& d = slot.def;
-  d.promptCount = 0;
-  d.listTop = 4;
-  d.listLeft = 3;
-  d.listHeight = 19;
-  d.listFields = 2;
-  d.options = "2";
-  d.helpLine =
-      padTo("F1/F10=Quit      F3=Add Airport      F4=Delete Airport      F5=Revise Airport", kScreenCols);
-  slot.hooks.pickKey = [&screen](Context&, TableSlot&, int, int32_t record) { screen.preview(record); };
+  screen.setUpList(
+      {4, 3, 19, 2, "F1/F10=Quit      F3=Add Airport      F4=Delete Airport      F5=Revise Airport", "2"});
   // Adds and revisions run the record form; deletions are the editor's.
   // After each the form area shows the record then highlighted.
   slot.hooks.keyHook = [&screen](Context& c, TableSlot& s, int k, int32_t& record) {

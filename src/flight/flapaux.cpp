@@ -163,9 +163,7 @@ GreatCircle TRIPDIST(const Config& config, float latitude1, float longitude1, fl
 
 void systemControlScreen(Context& ctx, FlightProgram& program) {
   CLEARSCREEN(ctx);
-  BOXDOUBLE(ctx, 1, 1, 24, 80, colourEntry(ctx, 16));
-  WRITEAT(ctx, 1, 3, colourEntry(ctx, 11), " Flight Analysis ");
-  WRITEAT(ctx, 1, 63, colourEntry(ctx, 11), " System Control ");
+  paintFlightFrame(ctx, 24, 63, " System Control ");
   const uint8_t label = colourEntry(ctx, 2);
   WRITEAT(ctx, 3, 10, label, "COMPANY NAME :");
   WRITEAT(ctx, 5, 10, label, "TAVO calculates trip lengths by great circle distance.  You can");

@@ -126,15 +126,18 @@ void SHOWSTAT(Context& ctx, FlightProgram& program) {
   program.statusShown = true;
 }
 
+void paintFlightFrame(Context& ctx, int bottom, int titleCol, std::string_view title) {
+  BOXDOUBLE(ctx, 1, 1, bottom, 80, ctx.colours.attr(16));
+  WRITEAT(ctx, 1, 3, ctx.colours.attr(11), " Flight Analysis ");
+  WRITEAT(ctx, 1, titleCol, ctx.colours.attr(11), title);
+}
+
 void ANALYSISFRAME(Context& ctx, const FlightProgram& program) {
   CLEARSCREEN(ctx);
-  BOXDOUBLE(ctx, 1, 1, 23, 80, ctx.colours.attr(16));
-  const uint8_t title = ctx.colours.attr(11);
-  WRITEAT(ctx, 1, 3, title, " Flight Analysis ");
   if (program.selection % 100 == 3)
-    WRITEAT(ctx, 1, 56, title, " Maximum Range Profiles ");
+    paintFlightFrame(ctx, 23, 56, " Maximum Range Profiles ");
   else
-    WRITEAT(ctx, 1, 64, title, " Trip Profiles ");
+    paintFlightFrame(ctx, 23, 64, " Trip Profiles ");
 }
 
 int runTavoflap(Context& ctx, FlightProgram& program, int argc, const char* const* argv,

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/performance_file.h"
 #include "engine/trip.h"
@@ -116,7 +117,11 @@ void SHOWSTAT(Context& ctx, FlightProgram& program);
 // The title box at row R, saved on the window stack.
 void TITLEBOX(Context& ctx, int row);
 
-// The frame of the trip analysis screens (rows 1-23).
+// The double frame of the flight screens, rows 1 to bottom, with " Flight
+// Analysis " and the screen's own title at titleCol in its top line.
+void paintFlightFrame(Context& ctx, int bottom, int titleCol, std::string_view title);
+
+// The frame of the trip analysis screens (rows 1-23) on a clear screen.
 void ANALYSISFRAME(Context& ctx, const FlightProgram& program);
 
 }  // namespace tavo

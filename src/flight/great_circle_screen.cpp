@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "common/coordinate_check.h"
 #include "common/file_numbers.h"
 #include "common/numbers.h"
@@ -13,7 +14,6 @@
 #include "flight/flight_shell.h"
 #include "tables/airports.h"
 #include "tables/table.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
@@ -121,9 +121,7 @@ class GreatCircleScreen {
   // A clean frame; the airport table is opened anew for each calculation.
   void newFrame() {
     CLEARSCREEN(ctx_);
-    BOXDOUBLE(ctx_, 1, 1, 23, 80, colourEntry(ctx_, 16));
-    WRITEAT(ctx_, 1, 3, colourEntry(ctx_, 11), " Flight Analysis ");
-    WRITEAT(ctx_, 1, 52, colourEntry(ctx_, 11), " Great Circle Calculations ");
+    paintFlightFrame(ctx_, 23, 52, " Great Circle Calculations ");
     WRITEAT(ctx_, 6, 27, colourEntry(ctx_, 10), "GREAT CIRCLE CALCULATIONS");
     TableSlot& slot = slots_[kAirportSlot];
     if (slot.fileNumber != 0) closeTable(ctx_, slot);

@@ -6,14 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "common/file_numbers.h"
 #include "common/numbers.h"
 #include "flight/flight_shell.h"
 #include "platform/dos_path.h"
 #include "tables/aircraft.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
+#include "toolkit/forms.h"
 #include "toolkit/getkey.h"
 #include "toolkit/help.h"
 #include "toolkit/video.h"
@@ -23,6 +24,7 @@ namespace tavo {
 namespace {
 
 constexpr int kAircraftFile = file_number::kTable;
+constexpr int kDone = 1, kNewAircraft = 3, kQuit = 10;  // the form's keys F1, F3, F10
 
 int waitKey(Context& ctx) {
   std::string keyText;
@@ -58,6 +60,18 @@ PerformanceRefusal readTakeoffPerformance(Context& ctx, std::string_view code, P
   return {};
 }
 
+void showRefusal(Context& ctx, std::string_view message, std::string_view detail) {
+  WRITEAT(ctx, 24, 1, colourEntry(ctx, 3), message);
+  if (!detail.empty()) writeRow(ctx, kScreenRows, detail, 3);
+  ERRORBEEP(ctx);
+  waitKey(ctx);
+}
+
+void showPerformanceRefusal(Context& ctx, const PerformanceRefusal& refusal) {
+  showRefusal(ctx, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '),
+              refusal.detail);
+}
+
 void showTakeoffIntroduction(Context& ctx, std::string_view screenName) {
   CLEARSCREEN(ctx);
   std::string name(screenName);
@@ -69,18 +83,46 @@ void showTakeoffIntroduction(Context& ctx, std::string_view screenName) {
   CLEARSCREEN(ctx);
 }
 
-void paintTakeoffFrame(Context& ctx, int titleCol, std::string_view title) {
-  BOXDOUBLE(ctx, 1, 1, 23, 80, colourEntry(ctx, 16));
-  WRITEAT(ctx, 1, 3, colourEntry(ctx, 11), " Flight Analysis ");
-  WRITEAT(ctx, 1, titleCol, colourEntry(ctx, 11), title);
+void paintTakeoffLabels(Context& ctx, const std::vector<TakeoffLabel>& labels) {
+  const uint8_t label = colourEntry(ctx, 2);
+  for (const TakeoffLabel& l : labels) WRITEAT(ctx, l.row, l.col, label, l.text);
+}
+
+std::string ambientTemperatureLabel(const Context& ctx) {
+  return "AMB. TEMP. (\xF8" + ctx.config.tempUnit + "):";
+}
+
+void showTakeoffInstructions(Context& ctx, std::initializer_list<std::string_view> lines) {
+  const uint8_t text = colourEntry(ctx, 10);
+  int row = 3;
+  for (std::string_view line : lines) WRITEAT(ctx, row++, 7, text, line);
+}
+
+void showFormInstructions(Context& ctx, std::initializer_list<std::string_view> lines) {
+  showTakeoffInstructions(ctx, lines);
+  for (int row = 20; row <= 22; ++row) WRITEAT(ctx, row, 7, colourEntry(ctx, 10), std::string(60, ' '));
+}
+
+void showCalculationsInProgress(Context& ctx, size_t width, int lastRow) {
+  const uint8_t text = colourEntry(ctx, 10);
+  PLEASEWAIT(ctx);
+  WRITEAT(ctx, 3, 7, text, padTo("Calculations in Progress.", width));
+  for (int row = 4; row <= lastRow; ++row) WRITEAT(ctx, row, 7, text, std::string(46, ' '));
+  clearTakeoffMessage(ctx);
+  ctx.console.present(ctx.screen);
+}
+
+void showFlapAngles(Context& ctx, int row, int col, std::span<const int16_t> angles) {
+  for (int16_t angle : angles) {
+    WRITEAT(ctx, row, col, colourEntry(ctx, 16), padTo(trimBlanks(numText(angle)), 3));
+    col += 3;
+  }
 }
 
 void showFlapAngles(Context& ctx, const PerformanceData& data) {
-  const std::vector<FlapBlock>& flaps = data.takeoff.flaps;
-  for (size_t k = 1; k <= flaps.size(); ++k) {
-    const std::string angle = trimBlanks(numText(static_cast<int>(flaps[k - 1].angle)));
-    WRITEAT(ctx, 15, 3 * static_cast<int>(k) + 28, colourEntry(ctx, 16), padTo(angle, 3));
-  }
+  std::vector<int16_t> angles;
+  for (const FlapBlock& flap : data.takeoff.flaps) angles.push_back(flap.angle);
+  showFlapAngles(ctx, 15, 31, angles);
 }
 
 std::optional<float> typedFlap(std::string_view fieldValue) {
@@ -124,10 +166,11 @@ void TakeoffAircraftList::legend() {
 
 bool TakeoffAircraftList::choose(TakeoffAircraft& out) {
   for (;;) {
-    const uint8_t text = colourEntry(ctx_, 10);
-    WRITEAT(ctx_, 3, 7, text, "Select the Aircraft to be used in the analysis");
-    WRITEAT(ctx_, 4, 7, text, "by moving the highlight using the arrow keys  ");
-    WRITEAT(ctx_, 5, 7, text, "and then hitting the ENTER key.               ");
+    showTakeoffInstructions(ctx_, {
+                                      "Select the Aircraft to be used in the analysis",
+                                      "by moving the highlight using the arrow keys  ",
+                                      "and then hitting the ENTER key.               ",
+                                  });
     legend();
     for (;;) {
       program_.formNumber = 0;
@@ -146,11 +189,7 @@ bool TakeoffAircraftList::choose(TakeoffAircraft& out) {
               ? PerformanceRefusal{true, ""}
               : readTakeoffPerformance(ctx_, slot_.field(rec, aircraft_field::kPerformance), out.data);
       if (refusal.refused) {
-        WRITEAT(ctx_, 24, 1, colourEntry(ctx_, 3),
-                "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT." + std::string(25, ' '));
-        if (!refusal.detail.empty()) writeRow(ctx_, kScreenRows, refusal.detail, 3);
-        ERRORBEEP(ctx_);
-        waitKey(ctx_);
+        showPerformanceRefusal(ctx_, refusal);
         clearTakeoffMessage(ctx_);
         break;  // the legend again
       }
@@ -164,6 +203,43 @@ bool TakeoffAircraftList::choose(TakeoffAircraft& out) {
       return true;
     }
   }
+}
+
+// ---- a visit ------------------------------------------------------------------------
+
+TakeoffVisit::TakeoffVisit(Context& ctx, FlightProgram& program, Layout layout)
+    : ctx_(ctx),
+      program_(program),
+      guard_(ctx, program),
+      list_(ctx, program, slots_[0], [this] { clearResults(); }),
+      layout_(std::move(layout)) {}
+
+TakeoffVisit::~TakeoffVisit() {
+  if (slot().fileNumber != 0) closeTable(ctx_, slot());
+}
+
+void TakeoffVisit::run() {
+  paintFlightFrame(ctx_, 23, layout_.titleCol, layout_.title);
+  paintLabels();
+  TakeoffAircraft aircraft;
+  list_.openList();
+  while (list_.choose(aircraft)) {
+    if (!enterData(aircraft)) return;
+    if (layout_.formTakesSlot) list_.openList();
+  }
+}
+
+bool TakeoffVisit::enterData(const TakeoffAircraft& aircraft) {
+  setUpForm(aircraft);
+  for (;;) {
+    program_.formNumber = layout_.form;
+    const int k = TAVOINP(ctx_, 0);
+    if (k == kNewAircraft) return true;
+    if (k == kQuit) return false;
+    if ((k == 0 || k == kDone) && accepted()) break;
+  }
+  calculate(aircraft);
+  return true;
 }
 
 // ---- the engine's screen output ---------------------------------------------------

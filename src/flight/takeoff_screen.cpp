@@ -10,74 +10,49 @@
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
-#include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
 
 namespace tavo {
 
 namespace {
 
-constexpr int kAircraftSlot = 0;
 constexpr int kForm = 0;
-constexpr int kDone = 1, kNewAircraft = 3, kQuit = 10;
 
-// One visit of the screen: the aircraft list in look-up slot 0 and the form
-// of four numbers. The program's field table and form number are given back
-// when it ends.
-class TakeoffDistancesScreen {
+// One visit of the screen: the aircraft list and the form of four numbers.
+class TakeoffDistancesScreen : public TakeoffVisit {
  public:
   TakeoffDistancesScreen(Context& ctx, FlightProgram& program)
-      : ctx_(ctx),
-        program_(program),
-        guard_(ctx, program),
-        list_(ctx, program, slots_[kAircraftSlot], [this] { clearResults(); }) {}
-  ~TakeoffDistancesScreen() {
-    if (slots_[kAircraftSlot].fileNumber != 0) closeTable(ctx_, slots_[kAircraftSlot]);
-  }
-  TakeoffDistancesScreen(const TakeoffDistancesScreen&) = delete;
-  TakeoffDistancesScreen& operator=(const TakeoffDistancesScreen&) = delete;
-
-  void run() {
-    paintTakeoffFrame(ctx_, 60, " Takeoff Distances ");
-    paintLabels();
-    list_.openList();
-    TakeoffAircraft aircraft;
-    while (list_.choose(aircraft)) {
-      if (!enterData(aircraft)) return;
-    }
-  }
+      : TakeoffVisit(ctx, program, {60, " Takeoff Distances ", kForm, false}) {}
 
  private:
-  void paintLabels() {
-    const uint8_t label = colourEntry(ctx_, 2);
-    WRITEAT(ctx_, 10, 20, label, "AIRCRAFT:");
-    WRITEAT(ctx_, 11, 7, label, "       Maximum Weight:");
-    WRITEAT(ctx_, 12, 7, label, "TAKEOFF WEIGHT IN lbs:");
-    WRITEAT(ctx_, 13, 7, label, "FIELD ELEVATION IN ft:");
-    WRITEAT(ctx_, 14, 7, label, "AMB. TEMP. (\xF8" + ctx_.config.tempUnit + "):");
-    WRITEAT(ctx_, 15, 7, label, "        Flap settings:");
-    WRITEAT(ctx_, 16, 7, label, "         FLAP SETTING:");
-    WRITEAT(ctx_, 17, 7, label, "  Takeoff distance is:");
+  void paintLabels() override {
+    paintTakeoffLabels(ctx_, {{10, 20, "AIRCRAFT:"},
+                              {11, 7, "       Maximum Weight:"},
+                              {12, 7, "TAKEOFF WEIGHT IN lbs:"},
+                              {13, 7, "FIELD ELEVATION IN ft:"},
+                              {14, 7, ambientTemperatureLabel(ctx_)},
+                              {15, 7, "        Flap settings:"},
+                              {16, 7, "         FLAP SETTING:"},
+                              {17, 7, "  Takeoff distance is:"}});
   }
 
   // What an earlier calculation left: the flap settings, the flap used and
   // the distance.
-  void clearResults() {
+  void clearResults() override {
     const uint8_t shown = colourEntry(ctx_, 16);
     WRITEAT(ctx_, 15, 29, shown, std::string(25, ' '));
     WRITEAT(ctx_, 16, 29, shown, std::string(15, ' '));
     WRITEAT(ctx_, 17, 29, shown, std::string(15, ' '));
   }
 
-  // The form for the aircraft, then the calculation. False on F10.
-  bool enterData(const TakeoffAircraft& aircraft) {
-    const uint8_t text = colourEntry(ctx_, 10);
-    WRITEAT(ctx_, 3, 7, text, "Enter the takeoff weight, field elevation,    ");
-    WRITEAT(ctx_, 4, 7, text, "temperature, and flap setting in the spaces   ");
-    WRITEAT(ctx_, 5, 7, text, "provided and then hit the F1 key to begin     ");
-    WRITEAT(ctx_, 6, 7, text, "the calculation.  If flap setting is left     ");
-    WRITEAT(ctx_, 7, 7, text, "blank, flaps are set for the shortest takeoff.");
-    for (int row = 20; row <= 22; ++row) WRITEAT(ctx_, row, 7, text, std::string(60, ' '));
+  void setUpForm(const TakeoffAircraft& aircraft) override {
+    showFormInstructions(ctx_, {
+                                   "Enter the takeoff weight, field elevation,    ",
+                                   "temperature, and flap setting in the spaces   ",
+                                   "provided and then hit the F1 key to begin     ",
+                                   "the calculation.  If flap setting is left     ",
+                                   "blank, flaps are set for the shortest takeoff.",
+                               });
 
     const uint8_t shown = colourEntry(ctx_, 16);
     WRITEAT(ctx_, 10, 30, shown, aircraft.registration);
@@ -92,31 +67,19 @@ class TakeoffDistancesScreen {
     ft.set(4, 16, 30, 2, field_type::kNumber);
     ft.instruction = " F1=DONE  F3=NEW AIRCRAFT  F10=QUIT";
     ft.control = "000XXXXXX21";
-    for (;;) {
-      program_.formNumber = kForm;
-      const int k = TAVOINP(ctx_, 0);
-      if (k == kNewAircraft) return true;
-      if (k == kQuit) return false;
-      if (k != 0 && k != kDone) continue;  // the form again, the fields as typed
-      if (textValue(ft[1].value) <= 0) {
-        // A weight of 0 would ask the takeoff routine for the maximum weight
-        // instead of a distance.
-        showTakeoffMessage(ctx_, "THE TAKEOFF WEIGHT MUST BE ABOVE 0 lbs.");
-        ERRORBEEP(ctx_);
-        continue;
-      }
-      calculate(aircraft);
-      return true;
-    }
   }
 
-  void calculate(const TakeoffAircraft& aircraft) {
-    const uint8_t text = colourEntry(ctx_, 10);
-    PLEASEWAIT(ctx_);
-    WRITEAT(ctx_, 3, 7, text, "Calculations in Progress.                     ");
-    for (int row = 4; row <= 7; ++row) WRITEAT(ctx_, row, 7, text, std::string(46, ' '));
-    clearTakeoffMessage(ctx_);
-    ctx_.console.present(ctx_.screen);
+  bool accepted() override {
+    if (textValue(ctx_.fields[1].value) > 0) return true;
+    // A weight of 0 would ask the takeoff routine for the maximum weight
+    // instead of a distance.
+    showTakeoffMessage(ctx_, "THE TAKEOFF WEIGHT MUST BE ABOVE 0 lbs.");
+    ERRORBEEP(ctx_);
+    return false;
+  }
+
+  void calculate(const TakeoffAircraft& aircraft) override {
+    showCalculationsInProgress(ctx_, 46, 7);
 
     const FieldTable& ft = ctx_.fields;
     TakeoffQuery q;
@@ -143,12 +106,6 @@ class TakeoffDistancesScreen {
     if (!message.empty()) showTakeoffMessage(ctx_, message);
     showClosingInstructions(ctx_);
   }
-
-  Context& ctx_;
-  FlightProgram& program_;
-  ScreenGuard guard_;  // gives the field table and form number back last
-  TableSlots slots_{false};
-  TakeoffAircraftList list_;
 };
 
 }  // namespace

@@ -8,10 +8,9 @@
 #include "reports/editor.h"
 #include "reports/report_buffer.h"
 #include "reports/report_output.h"
+#include "reports/review_menu.h"
 #include "toolkit/context.h"
-#include "toolkit/field_editor.h"
 #include "toolkit/getkey.h"
-#include "toolkit/menu.h"
 #include "toolkit/startup.h"
 #include "toolkit/video.h"
 
@@ -20,7 +19,6 @@ namespace tavo {
 namespace {
 
 constexpr uint8_t kRedOnBlack = 0x04;
-constexpr int kFileNameLength = 12;
 constexpr int kShownWidth = 76;  // the widest part of a line the frame shows
 constexpr int kFirstRow = 2, kLastRow = 22, kMarkRow = 23;
 constexpr int kCtrlLeft = -115, kCtrlRight = -116;
@@ -29,14 +27,6 @@ constexpr int kWidestReport = 255;
 int waitKey(Context& ctx) {
   std::string keyText;
   return GETKEY(ctx, keyText);
-}
-
-void paintOptionMenu(Context& ctx) {
-  CLEARSCREEN(ctx);
-  BOXDOUBLE(ctx, 7, 20, 15, 60, colourEntry(ctx, 16));
-  for (int row = 8; row <= 14; ++row) WRITEAT(ctx, row, 21, colourEntry(ctx, 10), std::string(39, ' '));
-  WRITEAT(ctx, 25, 1, colourEntry(ctx, 10), std::string(kScreenCols, ' '));
-  WRITEAT(ctx, 8, 26, colourEntry(ctx, 12), "Enter Option:");
 }
 
 // Row 25 of the menu screen: a message over the whole row.
@@ -213,15 +203,9 @@ void printCrewReport(Context& ctx, const ReportBuffer& buffer, int printerFileNu
 
 void writeCrewReportToFile(Context& ctx, const ReportBuffer& buffer, int outputFileNumber) {
   rowMessage(ctx, 1, " Enter File Name :                       Press F10 to QUIT");
-  const FormStyle style = formStyleFromConfig(ctx.config);
-  const FieldEditRequest field{25, 20, kFileNameLength, 2};
-  std::string typed(kFileNameLength, ' ');
-  for (;;) {
-    const int end = FIELDEDIT(ctx, style, field, typed);
-    if (end == edit_end::kF10) return;
-    if (end == edit_end::kEnter) break;
-  }
-  std::string name = trimBlanks(typed);
+  const std::optional<std::string> typed = typeReportFileName(ctx, 25, 20);
+  if (!typed) return;
+  std::string name = *typed;
   CURSOROFF(ctx);
   if (!reportFileNameProblem(name).empty()) {
     rowMessage(ctx, 3, " Improper file name : " + name);
@@ -239,44 +223,22 @@ void reviewCrewReport(Context& ctx, const CrewReviewRequest& request) {
   const int width = std::clamp(request.width, 1, kWidestReport);
   ReportBuffer buffer = loadReportBuffer(ctx, request.reportFile, request.reportFileNumber,
                                          request.bufferFile, request.bufferFileNumber, width, true);
-  NumberedMenu menu;
-  menu.top = 10;
-  menu.col = 0;
-  menu.count = 5;
-  menu.item[1] = " Display Report on Screen";
-  menu.item[2] = " Edit Report";
-  menu.item[3] = " Print Report";
-  menu.item[4] = " Write Report to File";
-  menu.item[5] = " Exit";
-  int choice = 1;
-  for (;;) {
-    paintOptionMenu(ctx);
-    MENU(ctx, menu, choice);
-    switch (choice) {
-      case 1:
-        displayCrewReport(ctx, buffer);
-        break;
-      case 2: {
-        // The editor replaces the buffer file whole: it is closed meanwhile
-        // and counted again afterwards.
-        closeReportBuffer(ctx, buffer);
-        EditorRequest edit = reportEditor(request.bufferFile, width);
-        edit.title = request.editorTitle;
-        EDITOR(ctx, edit);
-        buffer = openReportBuffer(ctx, request.bufferFile, request.bufferFileNumber, width);
-        break;
-      }
-      case 3:
-        printCrewReport(ctx, buffer, request.printerFileNumber);
-        break;
-      case 4:
-        writeCrewReportToFile(ctx, buffer, request.outputFileNumber);
-        break;
-      default:
-        closeReportBuffer(ctx, buffer);
-        return;
-    }
-  }
+  auto edit = [&] {
+    // The editor replaces the buffer file whole: it is closed meanwhile and
+    // counted again afterwards.
+    closeReportBuffer(ctx, buffer);
+    EditorRequest editor = reportEditor(request.bufferFile, width);
+    editor.title = request.editorTitle;
+    EDITOR(ctx, editor);
+    buffer = openReportBuffer(ctx, request.bufferFile, request.bufferFileNumber, width);
+  };
+  runReviewMenu(
+      ctx, {{" Display Report on Screen", [&] { displayCrewReport(ctx, buffer); }},
+            {" Edit Report", edit},
+            {" Print Report", [&] { printCrewReport(ctx, buffer, request.printerFileNumber); }},
+            {" Write Report to File", [&] { writeCrewReportToFile(ctx, buffer, request.outputFileNumber); }},
+            {" Exit", nullptr}});
+  closeReportBuffer(ctx, buffer);
 }
 
 }  // namespace tavo

@@ -145,6 +145,17 @@ std::string reportFileNameProblem(std::string_view typed) {
   return "";
 }
 
+std::optional<std::string> typeReportFileName(Context& ctx, int row, int col) {
+  const FormStyle style = formStyleFromConfig(ctx.config);
+  const FieldEditRequest field{row, col, static_cast<int>(kLongestReportFileName), field_type::kText};
+  std::string typed(kLongestReportFileName, ' ');
+  for (;;) {
+    const int end = FIELDEDIT(ctx, style, field, typed);
+    if (end == edit_end::kF10) return std::nullopt;
+    if (end == edit_end::kEnter) return trimBlanks(typed);
+  }
+}
+
 bool confirmReportFile(Context& ctx, int fileNumber, std::string& name) {
   std::string status;
   OPENFILE(ctx, "R", fileNumber, name, 1, 40, status);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -113,6 +114,11 @@ bool printLines(Context& ctx, const LineSink& printer, const LineSource& lines,
 // serial port name, or the name of something that is not a plain file (a
 // folder, a link). The name is taken trimmed.
 [[nodiscard]] std::string reportFileNameProblem(std::string_view typed);
+
+// The name of the file to copy a report into, typed into a field of 12
+// characters at row, col (the entry takes upper case): trimmed, or nothing
+// when F10 left the entry.
+[[nodiscard]] std::optional<std::string> typeReportFileName(Context& ctx, int row, int col);
 
 // Asks before overwriting the file (OPENFILE's question "FILE ... ALREADY
 // EXITS.  OVERWRITE (Y/N)?" on row 25): false when the user declined. The

@@ -6,10 +6,9 @@
 #include "platform/keys.h"
 #include "reports/report_buffer.h"
 #include "reports/report_output.h"
+#include "reports/review_menu.h"
 #include "toolkit/context.h"
-#include "toolkit/field_editor.h"
 #include "toolkit/getkey.h"
-#include "toolkit/menu.h"
 #include "toolkit/startup.h"
 #include "toolkit/video.h"
 
@@ -18,19 +17,10 @@ namespace tavo {
 namespace {
 
 constexpr uint8_t kRedOnBlack = 0x04;
-constexpr int kFileNameLength = 12;
 
 int waitKey(Context& ctx) {
   std::string keyText;
   return GETKEY(ctx, keyText);
-}
-
-void paintOptionMenu(Context& ctx) {
-  CLEARSCREEN(ctx);
-  BOXDOUBLE(ctx, 7, 20, 15, 60, colourEntry(ctx, 16));
-  for (int row = 8; row <= 14; ++row) WRITEAT(ctx, row, 21, colourEntry(ctx, 10), std::string(39, ' '));
-  WRITEAT(ctx, 25, 1, colourEntry(ctx, 10), std::string(kScreenCols, ' '));
-  WRITEAT(ctx, 8, 26, colourEntry(ctx, 12), "Enter Option:");
 }
 
 // Rows 1-24 of the display for the window's lines.
@@ -104,15 +94,9 @@ void writeReportToFile(Context& ctx, const ReviewRequest& request) {
   CLEARSCREEN(ctx);
   WRITEAT(ctx, 10, 5, colourEntry(ctx, 2), "Enter File Name :");
   WRITEAT(ctx, 25, 1, colourEntry(ctx, 1), " Press F10 to QUIT" + std::string(62, ' '));
-  const FormStyle style = formStyleFromConfig(ctx.config);
-  const FieldEditRequest field{10, 23, kFileNameLength, field_type::kText};
-  std::string typed(kFileNameLength, ' ');
-  for (;;) {
-    const int end = FIELDEDIT(ctx, style, field, typed);
-    if (end == edit_end::kF10) return;
-    if (end == edit_end::kEnter) break;
-  }
-  std::string name = trimBlanks(typed);
+  const std::optional<std::string> typed = typeReportFileName(ctx, 10, 23);
+  if (!typed) return;
+  std::string name = *typed;
   if (!reportFileNameProblem(name).empty()) {
     WRITEAT(ctx, 25, 1, colourEntry(ctx, 3), " Improper file name : " + name);
     waitKey(ctx);
@@ -137,33 +121,11 @@ void writeReportToFile(Context& ctx, const ReviewRequest& request) {
 void reviewReport(Context& ctx, const ReviewRequest& request) {
   ReportBuffer buffer = loadReportBuffer(ctx, request.screenFile, request.screenFileNumber,
                                          request.bufferFile, request.bufferFileNumber, request.width);
-  NumberedMenu menu;
-  menu.top = 10;
-  menu.col = 0;
-  menu.count = 4;
-  menu.item[1] = " Display Report on Screen";
-  menu.item[2] = " Print Report";
-  menu.item[3] = " Write Report to File";
-  menu.item[4] = " Done with this Report";
-  int choice = 1;
-  for (;;) {
-    paintOptionMenu(ctx);
-    MENU(ctx, menu, choice);
-    switch (choice) {
-      case 1:
-        displayReport(ctx, buffer);
-        break;
-      case 2:
-        printReport(ctx, request);
-        break;
-      case 3:
-        writeReportToFile(ctx, request);
-        break;
-      default:
-        closeReportBuffer(ctx, buffer);
-        return;
-    }
-  }
+  runReviewMenu(ctx, {{" Display Report on Screen", [&] { displayReport(ctx, buffer); }},
+                      {" Print Report", [&] { printReport(ctx, request); }},
+                      {" Write Report to File", [&] { writeReportToFile(ctx, request); }},
+                      {" Done with this Report", nullptr}});
+  closeReportBuffer(ctx, buffer);
 }
 
 }  // namespace tavo

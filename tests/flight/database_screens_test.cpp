@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
@@ -23,7 +24,6 @@
 #include "tables/table.h"
 #include "tables/table_def.h"
 #include "tables/table_file.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"
@@ -32,16 +32,7 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
-using flight_test::openEmptyHelpLibrary;
-using flight_test::pad;
-using flight_test::SnapshotConsole;
-using flight_test::TestFolder;
-
-constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00;
-constexpr KeyWord kUp = 0x4800, kDown = 0x5000, kEndKey = 0x4F00;
-constexpr KeyWord fkey(int n) {
-  return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
+using namespace flight_test;
 
 // A 200-byte aircraft record laid out by the aircraft table's definition.
 std::string aircraftRecord(const std::string& reg, const std::string& type, const std::string& perf,
@@ -141,18 +132,6 @@ class DatabaseScreensTest : public testing::Test {
     airportDatabaseScreen(ctx, program);
     EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
   }
-  // Keys that type a text.
-  static std::vector<KeyWord> text(const std::string& t) {
-    std::vector<KeyWord> keys;
-    for (unsigned char c : t) keys.push_back(static_cast<KeyWord>(c));
-    return keys;
-  }
-  static std::vector<KeyWord> join(std::initializer_list<std::vector<KeyWord>> parts) {
-    std::vector<KeyWord> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
-
   static std::string readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -278,7 +257,7 @@ TEST_F(DatabaseScreensTest, RateFieldTakesANumberOrTRZ) {
     SCOPED_TRACE(c.typed);
     console.seen.clear();
     // F5 revises N401TV; End goes to the last field (18).
-    std::vector<KeyWord> k = join({{fkey(5), kEndKey}, text(c.typed), {kEnter}});
+    std::vector<KeyWord> k = join({{fkey(5), kEnd}, text(c.typed), {kEnter}});
     if (c.refused) k.push_back('x');
     k.insert(k.end(), {fkey(1), fkey(10)});
     runAircraft(k);
@@ -292,7 +271,7 @@ TEST_F(DatabaseScreensTest, ChoiceFieldsTakeAListItemOrAKnownLetter) {
   // F5 on N401TV; End, Up: charge application (field 17); F2 opens its list
   // on "S   Split Charges", Down chooses "R". Up: charge method (16), typed
   // "Q" is not in the list, then "K" is. F1 saves.
-  runAircraft(join({{fkey(5), kEndKey, kUp, fkey(2), kDown, kEnter, kUp},
+  runAircraft(join({{fkey(5), kEnd, kUp, fkey(2), kDown, kEnter, kUp},
                     text("Q"),
                     {kEnter},
                     text("K"),
@@ -472,7 +451,7 @@ TEST_F(DatabaseScreensTest, FieldsThatBecomeFileNamesTakeOnlyPlainNames) {
       << aircraftRecord("N9TV", "TF-9", "../../X", " 2");
   console.seen.clear();
   const std::string before = readFile("AIRCRAFT.DAT");
-  runAircraft({kEndKey, fkey(5), fkey(1), 'x', fkey(10), fkey(10)});
+  runAircraft({kEnd, fkey(5), fkey(1), 'x', fkey(10), fkey(10)});
   EXPECT_NE(console.messages().find(perf), std::string::npos);
   EXPECT_EQ(readFile("AIRCRAFT.DAT"), before);
 }

@@ -25,15 +25,7 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
-using flight_test::openEmptyHelpLibrary;
-using flight_test::pad;
-using flight_test::SnapshotConsole;
-using flight_test::TestFolder;
-
-constexpr KeyWord kEnter = 0x1C0D, kHome = 0x4700;
-constexpr KeyWord fkey(int n) {
-  return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
+using namespace flight_test;
 
 // One degree of longitude on the equator as GCDIST measures it.
 constexpr float kMilesPerDegree = 3437.7468f / 57.29578f;
@@ -119,16 +111,6 @@ class SystemControlTest : public testing::Test {
       for (KeyWord k : p) console.pushKey(k);
     systemControlScreen(ctx, program);
     EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
-  }
-  static std::vector<KeyWord> join(std::initializer_list<std::vector<KeyWord>> parts) {
-    std::vector<KeyWord> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
-  static std::vector<KeyWord> text(const std::string& t) {
-    std::vector<KeyWord> keys;
-    for (unsigned char c : t) keys.push_back(static_cast<KeyWord>(c));
-    return keys;
   }
   std::string cols(int row, int from, int to) const {
     return console.line(row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));

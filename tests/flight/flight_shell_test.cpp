@@ -12,8 +12,8 @@
 #include "platform/bytes.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "screen_test_support.h"
 #include "support/temp_dir.h"
-#include "support/test_consoles.h"
 #include "tables/table.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
@@ -24,13 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr KeyWord kEsc = 0x011B, kEnter = 0x1C0D, kLeft = 0x4B00, kDown = 0x5000;
-constexpr KeyWord fkey(int n) {
-  return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
-
+using flight_test::fkey;
+using flight_test::kDown;
+using flight_test::kEnter;
+using flight_test::kEsc;
+using flight_test::kLeft;
 // The screen as the user saw it when each key was read.
-using testing_support::SnapshotConsole;
+using flight_test::SnapshotConsole;
 
 std::string cols(const TextScreen& s, int row, int from, int to) {
   std::string out;

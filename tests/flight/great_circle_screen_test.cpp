@@ -20,6 +20,7 @@
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
 #include "screen_test_support.h"
+#include "screen_visit_fixture.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/help.h"
@@ -28,35 +29,11 @@ namespace tavo {
 namespace {
 
 namespace fs = std::filesystem;
-using flight_test::openEmptyHelpLibrary;
-using flight_test::pad;
-using flight_test::SnapshotConsole;
-using flight_test::TestFolder;
-
-constexpr KeyWord kEnter = 0x1C0D, kTab = 0x0F09, kSpace = 0x3920;
-constexpr KeyWord fkey(int n) {
-  return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
+using namespace flight_test;
 
 std::string airportRecord(const std::string& code, const std::string& city, const std::string& lat,
                           const std::string& lon) {
   return pad(code, 4) + pad(city, 24) + lat + lon + "  500 8000  5  2E" + std::string(19, ' ');
-}
-
-std::vector<KeyWord> text(const std::string& t) {
-  std::vector<KeyWord> keys;
-  for (unsigned char c : t) keys.push_back(static_cast<KeyWord>(c));
-  return keys;
-}
-
-std::vector<KeyWord> join(std::initializer_list<std::vector<KeyWord>> parts) {
-  std::vector<KeyWord> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-std::string cols(const TextScreen& s, int row, int from, int length) {
-  return SnapshotConsole::row(s, row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(length));
 }
 
 // The distance in nautical miles on a sphere of 3437.7468 miles per radian,
@@ -68,37 +45,21 @@ double sphereMiles(double lat1, double lon1, double lat2, double lon2) {
   return std::acos(c) * 3437.7468;
 }
 
-class GreatCircleScreenTest : public testing::Test {
+class GreatCircleScreenTest : public ScreenVisitTest {
  protected:
+  GreatCircleScreenTest() : ScreenVisitTest("tavo_gcscreen") {}
   void SetUp() override {
-    console.live = &ctx.screen;
-    folder_.emplace("tavo_gcscreen");
-    openEmptyHelpLibrary(ctx);  // the intro paints nothing
+    ScreenVisitTest::SetUp();
     // In order of city name, as the airport file keeps them.
     std::ofstream("AIRPORTS.DAT", std::ios::binary)
         << airportRecord("KLLL", "LATITUDE FORTY", "N 4000.0", "W 7400.0")
         << airportRecord("EGLL", "LONDON HEATHROW", "N 5128.2", "W 0027.6")
         << airportRecord("KTEB", "TETERBORO", "N 4051.0", "W 7403.6");
-    program.formNumber = 42;
-    ctx.fields.count = 3;
-    ctx.fields.instruction = "the program's own instruction";
-  }
-  void TearDown() override {
-    ctx.files.closeAll();
-    folder_.reset();
   }
 
-  // Runs the screen: one key for the intro screen, then keys.
-  void run(const std::vector<KeyWord>& keys) {
-    console.pushKey(kSpace);
-    for (KeyWord k : keys) console.pushKey(k);
-    greatCircleScreen(ctx, program);
-    EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
-    // The program's field table and form number are given back.
-    EXPECT_EQ(program.formNumber, 0);
-    EXPECT_EQ(ctx.fields.count, 3);
-    EXPECT_EQ(ctx.fields.instruction, "the program's own instruction");
-  }
+  // Runs the screen: one key for the intro screen, then keys; the program's
+  // field table and form number are given back.
+  void run(const std::vector<KeyWord>& keys) { runScreen(greatCircleScreen, keys); }
   // The screens on which the result waited for a key.
   std::vector<TextScreen> results() const {
     std::vector<TextScreen> out;
@@ -109,12 +70,6 @@ class GreatCircleScreenTest : public testing::Test {
   }
   // The nautical miles shown on a result screen.
   static int nauticalMiles(const TextScreen& s) { return static_cast<int>(textValue(cols(s, 18, 35, 10))); }
-
-  std::optional<TestFolder> folder_;
-  SnapshotConsole console;
-  FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
-  Context ctx{console, clock};
-  FlightProgram program;
 };
 
 TEST_F(GreatCircleScreenTest, TwoAirportsGiveTheirDistanceInThreeUnits) {

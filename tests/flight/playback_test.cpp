@@ -13,6 +13,7 @@
 #include "flight/flight_shell.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
+#include "screen_test_support.h"
 #include "support/temp_dir.h"
 #include "support/timed_console.h"
 #include "toolkit/context.h"
@@ -82,7 +83,10 @@ class Playback : public testing::Test {
 };
 
 constexpr KeyWord kAnyKey = 0x2D78;  // x, for the warning that the help library is missing
-constexpr KeyWord kEnter = 0x1C0D, kDown = 0x5000, kRight = 0x4D00, kEsc = 0x011B;
+using flight_test::kDown;
+using flight_test::kEnter;
+using flight_test::kEsc;
+using flight_test::kRight;
 
 TEST_F(Playback, RecordedRunReplaysTheSameScreensToTheSameEnd) {
   // The keys of the run: open the first menu, move down twice, over to the

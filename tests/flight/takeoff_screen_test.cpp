@@ -26,14 +26,8 @@ using namespace flight_test;
 // that ends it (F1, or Enter on the flap field).
 std::vector<KeyWord> form(const std::string& weight, const std::string& elevation,
                           const std::string& temperature, const std::string& flap, KeyWord finish = fkey(1)) {
-  return keys({typed(weight),
-               {kEnter},
-               typed(elevation),
-               {kEnter},
-               typed(temperature),
-               {kEnter},
-               typed(flap),
-               {finish}});
+  return join(
+      {text(weight), {kEnter}, text(elevation), {kEnter}, text(temperature), {kEnter}, text(flap), {finish}});
 }
 
 class TakeoffScreenTest : public TakeoffScreensTest {
@@ -44,7 +38,7 @@ class TakeoffScreenTest : public TakeoffScreensTest {
 TEST_F(TakeoffScreenTest, TheDistanceIsCutToAMultipleOf5) {
   // N100 at 14,248 lb, sea level, 68 F (20 C): flap 20 of its band gives
   // 3247 ft.
-  run(keys({{kEnter}, form("14248", "0", "68", ""), {fkey(10)}}));
+  run(join({{kEnter}, form("14248", "0", "68", ""), {fkey(10)}}));
 
   const std::optional<TextScreen> list = firstWith(25, " ENTER=SELECT  F10=QUIT");
   ASSERT_TRUE(list);
@@ -134,7 +128,7 @@ TEST_F(TakeoffScreenTest, CasesOfTheCalculation) {
     SCOPED_TRACE(c.what);
     console.seen.clear();
     ctx.config.tempUnit = c.unit;
-    run(keys({down(c.aircraft), {kEnter}, c.entry, {fkey(10)}}));
+    run(join({down(c.aircraft), {kEnter}, c.entry, {fkey(10)}}));
     const std::vector<TextScreen> shown = results();
     ASSERT_EQ(shown.size(), 1u);
     const TextScreen& s = shown[0];
@@ -149,7 +143,7 @@ TEST_F(TakeoffScreenTest, CasesOfTheCalculation) {
 
 TEST_F(TakeoffScreenTest, AZeroMaximumWeightInTheRecordShowsTheFilesValue) {
   // N300's record says 0: the file's 16,000 lb is shown and is the limit.
-  run(keys({down(2), {kEnter}, form("16000", "0", "68", ""), {fkey(10)}}));
+  run(join({down(2), {kEnter}, form("16000", "0", "68", ""), {fkey(10)}}));
   const std::vector<TextScreen> shown = results();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(cols(shown[0], 10, 30, 8), "N300    ");
@@ -174,7 +168,7 @@ TEST_F(TakeoffScreenTest, AircraftWithoutFlightAnalysisDataAreRefused) {
     console.seen.clear();
     const int beeps = console.beeps();
     // Refused, a key, then N100 is chosen from the same list and computed.
-    run(keys({down(c.aircraft), {kEnter, kSpace, kHome, kEnter}, form("14000", "0", "68", ""), {fkey(10)}}));
+    run(join({down(c.aircraft), {kEnter, kSpace, kHome, kEnter}, form("14000", "0", "68", ""), {fkey(10)}}));
     const std::optional<TextScreen> refused =
         firstWith(24, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.");
     ASSERT_TRUE(refused);
@@ -190,7 +184,7 @@ TEST_F(TakeoffScreenTest, AircraftWithoutFlightAnalysisDataAreRefused) {
 }
 
 TEST_F(TakeoffScreenTest, AnOlderFileIsConvertedWhenItsAircraftIsChosen) {
-  run(keys({down(6), {kEnter}, form("14000", "0", "68", ""), {fkey(10)}}));
+  run(join({down(6), {kEnter}, form("14000", "0", "68", ""), {fkey(10)}}));
   ASSERT_EQ(results().size(), 1u);
   EXPECT_EQ(cols(results()[0], 11, 30, 5), "16000");
   EXPECT_EQ(cols(results()[0], 17, 29, 15), pad(" 3190 feet", 15));
@@ -204,7 +198,7 @@ TEST_F(TakeoffScreenTest, F3TakesAnotherAircraftAndOnlyEnterChooses) {
   // F1 on an aircraft with data beeps and keeps the list; F3 in the form
   // goes back to the list, where N300 is chosen; F10 in the form leaves.
   const int beeps = console.beeps();
-  run(keys({{fkey(1), kEnter}, typed("14000"), {fkey(3)}, down(2), {kEnter}, typed("15000"), {fkey(10)}}));
+  run(join({{fkey(1), kEnter}, text("14000"), {fkey(3)}, down(2), {kEnter}, text("15000"), {fkey(10)}}));
   EXPECT_GE(console.beeps(), beeps + 1);
   std::vector<std::string> registrations;
   for (const TextScreen& s : console.seen)
@@ -224,14 +218,14 @@ TEST_F(TakeoffScreenTest, EntriesTheFormDoesNotTake) {
   // Letters are refused in the number fields; a blank weight is not
   // calculated (0 would ask for the maximum weight instead).
   const int beeps = console.beeps();
-  run(keys({{kEnter},
-            typed("AB"),
+  run(join({{kEnter},
+            text("AB"),
             {fkey(1)},
-            typed("14000"),
+            text("14000"),
             {kEnter},
-            typed("X0"),
+            text("X0"),
             {kEnter},
-            typed("68"),
+            text("68"),
             {fkey(1), fkey(10)}}));
   EXPECT_GE(console.beeps(), beeps + 4);
   const std::optional<TextScreen> refused = firstWith(24, "THE TAKEOFF WEIGHT MUST BE ABOVE 0 lbs.");

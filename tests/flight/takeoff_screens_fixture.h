@@ -1,7 +1,7 @@
 // What the tests of the two takeoff screens share: a folder with a small
 // fleet whose aircraft cover every way an aircraft can be chosen or refused,
 // their performance data files built from the engine fixtures, a few
-// airports, and the keys and screen reading of a visit.
+// airports, and the screens of a visit that a test looks for.
 //
 // The fleet, in registration order:
 //   N100  TJ200   max 15800  kind 1, flaps 10 and 20 (file maximum 16000)
@@ -25,27 +25,10 @@
 #include "engine/apd_fixtures.h"
 #include "flight/flight_shell.h"
 #include "screen_test_support.h"
+#include "screen_visit_fixture.h"
 #include "toolkit/context.h"
 
 namespace tavo::flight_test {
-
-constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kSpace = 0x3920;
-constexpr KeyWord kUp = 0x4800, kDown = 0x5000, kHome = 0x4700;
-constexpr KeyWord fkey(int n) {
-  return static_cast<KeyWord>((n == 10 ? 0x44 : 0x3A + n) << 8);
-}
-
-inline std::vector<KeyWord> typed(const std::string& t) {
-  std::vector<KeyWord> keys;
-  for (unsigned char c : t) keys.push_back(static_cast<KeyWord>(c));
-  return keys;
-}
-
-inline std::vector<KeyWord> keys(std::initializer_list<std::vector<KeyWord>> parts) {
-  std::vector<KeyWord> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 // n presses of Down from the top of the list: the (n+1)-th aircraft.
 inline std::vector<KeyWord> down(int n) {
@@ -76,12 +59,11 @@ inline void writeBytes(const std::string& name, const std::vector<uint8_t>& byte
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class TakeoffScreensTest : public ::testing::Test {
+class TakeoffScreensTest : public ScreenVisitTest {
  protected:
+  TakeoffScreensTest() : ScreenVisitTest("tavo_takeoff_screens") {}
   void SetUp() override {
-    console.live = &ctx.screen;
-    folder_.emplace("tavo_takeoff_screens");
-    openEmptyHelpLibrary(ctx);
+    ScreenVisitTest::SetUp();
     std::ofstream("AIRCRAFT.DAT", std::ios::binary)
         << aircraftRecord("N100", "TJ200", 15800) << aircraftRecord("N200", "", 16000)
         << aircraftRecord("N300", "TJ200", 0) << aircraftRecord("N400", "TJSPD", 17000)
@@ -97,26 +79,6 @@ class TakeoffScreensTest : public ::testing::Test {
         << airportRecord("KHIG", "HIGH PLATEAU", "9000", "12000")
         << airportRecord("KLOW", "LOW FIELD", "0", "3500") << airportRecord("KNOR", "NO RUNWAY", "0", "")
         << airportRecord("KSEA", "SEA LEVEL", "0", "9000");
-    program.formNumber = 42;
-    ctx.fields.count = 3;
-    ctx.fields.instruction = "the program's own instruction";
-  }
-  void TearDown() override {
-    ctx.files.closeAll();
-    folder_.reset();
-  }
-
-  // Runs a screen: one key for the introduction, then keys; every key must
-  // be read, and the program's field table and form number come back.
-  template <class Screen>
-  void runScreen(Screen screen, const std::vector<KeyWord>& keys) {
-    console.pushKey(kSpace);
-    for (KeyWord k : keys) console.pushKey(k);
-    screen(ctx, program);
-    EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
-    EXPECT_EQ(program.formNumber, 0);
-    EXPECT_EQ(ctx.fields.count, 3);
-    EXPECT_EQ(ctx.fields.instruction, "the program's own instruction");
   }
 
   // The screens on which a calculation's closing lines waited for a key.
@@ -132,17 +94,6 @@ class TakeoffScreensTest : public ::testing::Test {
       if (SnapshotConsole::row(s, r).find(text) != std::string::npos) return s;
     return std::nullopt;
   }
-
-  static std::string cols(const TextScreen& s, int row, int from, int length) {
-    return SnapshotConsole::row(s, row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(length));
-  }
-  static std::string row(const TextScreen& s, int r) { return SnapshotConsole::row(s, r); }
-
-  std::optional<TestFolder> folder_;
-  SnapshotConsole console;
-  FixedClock clock{{2026, 12, 23}, 10 * 3600.0f};
-  Context ctx{console, clock};
-  FlightProgram program;
 };
 
 }  // namespace tavo::flight_test

@@ -41,8 +41,6 @@
 
 namespace tavo::flight_test {
 
-constexpr KeyWord kShiftTab = 0x0F00, kBackspace = 0x0E08;
-
 inline std::string airport(const std::string& code, const std::string& city, const std::string& latitude,
                            const std::string& longitude, const std::string& elevation,
                            const std::string& runway) {

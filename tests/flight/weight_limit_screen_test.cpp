@@ -20,7 +20,7 @@ using namespace flight_test;
 
 std::vector<KeyWord> form(const std::string& code, const std::string& temperature, const std::string& flap,
                           KeyWord finish = fkey(1)) {
-  return keys({typed(code), {kEnter}, typed(temperature), {kEnter}, typed(flap), {finish}});
+  return join({text(code), {kEnter}, text(temperature), {kEnter}, text(flap), {finish}});
 }
 
 class WeightLimitScreenTest : public TakeoffScreensTest {
@@ -31,7 +31,7 @@ class WeightLimitScreenTest : public TakeoffScreensTest {
 TEST_F(WeightLimitScreenTest, TheRunwayLimitsTheWeight) {
   // N300 (the file's 16,000 lb) at KLOW, sea level with 3500 ft, 68 F: the
   // search of the engine tests ends at 15,250 lb needing 3478 ft with flap 20.
-  run(keys({down(2), {kEnter}, form("KLOW", "68", ""), {fkey(10)}}));
+  run(join({down(2), {kEnter}, form("KLOW", "68", ""), {fkey(10)}}));
 
   const std::optional<TextScreen> list = firstWith(25, " ENTER=SELECT  F10=QUIT");
   ASSERT_TRUE(list);
@@ -98,7 +98,7 @@ TEST_F(WeightLimitScreenTest, CasesOfTheSearch) {
     SCOPED_TRACE(c.what);
     console.seen.clear();
     ctx.config.tempUnit = c.unit;
-    run(keys({down(c.aircraft), {kEnter}, c.entry, {fkey(10)}}));
+    run(join({down(c.aircraft), {kEnter}, c.entry, {fkey(10)}}));
     const std::vector<TextScreen> shown = results();
     ASSERT_EQ(shown.size(), 1u);
     const TextScreen& s = shown[0];
@@ -112,7 +112,7 @@ TEST_F(WeightLimitScreenTest, CasesOfTheSearch) {
 }
 
 TEST_F(WeightLimitScreenTest, ASpeedIncreaseIsNoted) {
-  run(keys({down(3), {kEnter}, form("KSEA", "68", ""), {fkey(10)}}));
+  run(join({down(3), {kEnter}, form("KSEA", "68", ""), {fkey(10)}}));
   const std::vector<TextScreen> shown = results();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(cols(shown[0], 24, 1, 42), " THIS TAKEOFF REQUIRES A SPEED INCREASE OF");
@@ -124,8 +124,8 @@ TEST_F(WeightLimitScreenTest, ACodeNotInTheFileKeepsTheFormOnTheField) {
   // ZZZZ is not found, nor is a blank code; Esc clears the field and KLOW is
   // found.
   const int beeps = console.beeps();
-  run(keys(
-      {down(2), {kEnter}, typed("ZZZZ"), {kEnter, kEsc, kEnter, kEsc}, form("KLOW", "68", ""), {fkey(10)}}));
+  run(join(
+      {down(2), {kEnter}, text("ZZZZ"), {kEnter, kEsc, kEnter, kEsc}, form("KLOW", "68", ""), {fkey(10)}}));
   EXPECT_GE(console.beeps(), beeps + 2);
   const std::string messages = console.messages();
   EXPECT_NE(messages.find("Cannot find AIRPORTS = ZZZZ press F2 for HELP or ESC to Start Over"),
@@ -142,9 +142,9 @@ TEST_F(WeightLimitScreenTest, F2ListsTheAirportsAndF3GoesBackToTheAircraft) {
   // Down and Enter choose KLOW. Then F3 from the temperature field, with no
   // airport's look-up pending, goes back to the aircraft list; F3 on a code
   // that is not in the file does too.
-  run(keys({down(2),
+  run(join({down(2),
             {kEnter, fkey(2), kDown, kEnter, kEnter, fkey(3), kEnter},
-            typed("ZZZZ"),
+            text("ZZZZ"),
             {fkey(3), fkey(10)}}));
   const std::optional<TextScreen> airports = firstWith(10, "KHIG");
   ASSERT_TRUE(airports);
@@ -174,7 +174,7 @@ TEST_F(WeightLimitScreenTest, F2ListsTheAirportsAndF3GoesBackToTheAircraft) {
 }
 
 TEST_F(WeightLimitScreenTest, AnAircraftWithoutDataIsRefusedHereToo) {
-  run(keys({down(1), {kEnter, kSpace, fkey(10)}}));
+  run(join({down(1), {kEnter, kSpace, fkey(10)}}));
   const std::optional<TextScreen> refused =
       firstWith(24, "NO FLIGHT ANALYSIS DATA IS AVAILABLE FOR THIS AIRCRAFT.");
   ASSERT_TRUE(refused);

@@ -8,109 +8,36 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "flight/screen_test_support.h"
-#include "platform/print_destination.h"
 #include "reports/report_buffer.h"
 #include "reports/report_output.h"
+#include "review_test_support.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 
 namespace tavo {
 namespace {
 
-using flight_test::pad;
-using flight_test::SnapshotConsole;
-using flight_test::TestFolder;
+using namespace review_test;
 
-constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kF1 = 0x3B00, kF10 = 0x4400, kHome = 0x4700, kUp = 0x4800,
-                  kPgUp = 0x4900, kEnd = 0x4F00, kDown = 0x5000, kPgDn = 0x5100;
-
-std::string readFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-// A work file of the given lines, each ended by CR LF.
-void writeWorkFile(const std::string& name, const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> numberedLines(int count, const std::string& prefix) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= count; ++k) lines.push_back(prefix + std::to_string(k) + "   ");
-  return lines;
-}
-
-// Keys come in stages: the next stage is released only when the program
-// waits for a key, so that the keyboard polls of a printout or a copy (which
-// take and drop what waits) see only the keys of their own stage.
-class StagedConsole : public SnapshotConsole {
- public:
-  void waitForInput(int timeoutMs) override {
-    if (pendingKeys() == 0 && !stages.empty()) {
-      for (KeyWord k : stages.front()) pushKey(k);
-      stages.pop_front();
-    }
-    SnapshotConsole::waitForInput(timeoutMs);
-  }
-  // Rows 24 and 25 of every screen presented (also those no key was read on).
-  void present(const TextScreen& screen) override {
-    SnapshotConsole::present(screen);
-    std::string rows = row(screen, 24) + "\n" + row(screen, 25) + "\n";
-    if (presented.empty() || presented.back() != rows) presented.push_back(rows);
-  }
-  bool presentedText(const std::string& text) const {
-    for (const std::string& p : presented)
-      if (p.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::deque<std::vector<KeyWord>> stages;
-  std::vector<std::string> presented;
-};
-
-class ReportReviewTest : public testing::Test {
+class ReportReviewTest : public ScreenTest {
  protected:
+  ReportReviewTest() : ScreenTest("tavo_review", 9 * 3600.0f) {}
   void SetUp() override {
-    console.live = &ctx.screen;
-    folder_.emplace("tavo_review");
+    ScreenTest::SetUp();
     request.screenFile = "SHOW.SEQ";
     request.printFile = "WIDE.SEQ";
     request.bufferFile = "BUFFER.TMP";
     request.width = 80;
   }
-  void TearDown() override {
-    ctx.files.closeAll();
-    folder_.reset();
-  }
-  void keys(std::initializer_list<KeyWord> ks) {
-    for (KeyWord k : ks) add(k);
-  }
-  void type(const std::string& text) {
-    for (unsigned char c : text) add(keyWordForChar(c));
-  }
-  // The keys after this wait until the program waits for a key.
-  void nextStage() { console.stages.emplace_back(); }
-  void add(KeyWord k) {
-    if (console.stages.empty())
-      console.pushKey(k);
-    else
-      console.stages.back().push_back(k);
-  }
   // Runs the whole review; every key must be read.
   void review() {
     reviewReport(ctx, request);
-    EXPECT_EQ(console.pendingKeys(), 0u) << "keys left unread";
-    EXPECT_TRUE(console.stages.empty()) << "keys left unread";
+    expectAllKeysRead();
     for (int n = 121; n <= 125; ++n) EXPECT_FALSE(ctx.files.isOpen(n)) << n;
   }
   // The display of the screen file alone, with its keys.
@@ -121,10 +48,6 @@ class ReportReviewTest : public testing::Test {
     closeReportBuffer(ctx, buffer);
     EXPECT_EQ(console.pendingKeys(), 0u);
   }
-  void printToFile(const std::string& name) {
-    ctx.files.printerPort(1).setDestination(PrintDestination{PrintDestination::Kind::File, {}, name});
-  }
-  static std::string row(const TextScreen& s, int r) { return SnapshotConsole::row(s, r); }
   // Rows 2-23 of a display screen, trailing blanks removed, empty rows left out.
   static std::vector<std::string> shownLines(const TextScreen& s) {
     std::vector<std::string> out;
@@ -141,10 +64,6 @@ class ReportReviewTest : public testing::Test {
     return out;
   }
 
-  std::optional<TestFolder> folder_;
-  StagedConsole console;
-  FixedClock clock{{2026, 3, 4}, 9 * 3600.0f};
-  Context ctx{console, clock};
   ReviewRequest request;
 };
 
@@ -169,7 +88,7 @@ TEST_F(ReportReviewTest, OptionMenuOffersTheFourChoices) {
 }
 
 TEST_F(ReportReviewTest, ShortReportStaysOnOneWindowWhateverTheKey) {
-  writeWorkFile("SHOW.SEQ", numberedLines(10, "LINE "));
+  writeWorkFile("SHOW.SEQ", numberedLines(10, "LINE ", "   "));
   display({kPgDn, kEnd, kDown, kPgUp, kUp, kHome, 'x', kF1});
   ASSERT_EQ(console.seen.size(), 8u);
   for (const TextScreen& s : console.seen) {
@@ -189,7 +108,7 @@ TEST_F(ReportReviewTest, ShortReportStaysOnOneWindowWhateverTheKey) {
 }
 
 TEST_F(ReportReviewTest, HundredLineReportPagesByTwentyAndEndsOnItsLastWindow) {
-  writeWorkFile("SHOW.SEQ", numberedLines(100, "LINE "));
+  writeWorkFile("SHOW.SEQ", numberedLines(100, "LINE ", "   "));
   display({kPgDn, kEnd, kPgUp, kDown, kPgDn, kHome, kUp, kF1});
   const std::vector<TextScreen>& seen = console.seen;
   ASSERT_EQ(seen.size(), 8u);
@@ -238,7 +157,7 @@ TEST_F(ReportReviewTest, PrintingSendsTheWideReportToThePrinterByteForByte) {
 
 TEST_F(ReportReviewTest, EscStopsThePrintoutAfterTheLineBeingSent) {
   writeWorkFile("SHOW.SEQ", {"SHORT"});
-  writeWorkFile("WIDE.SEQ", numberedLines(50, "LINE "));
+  writeWorkFile("WIDE.SEQ", numberedLines(50, "LINE ", "   "));
   printToFile("PRINTOUT.PRN");
   keys({'2', kEnter, 'Y', 'N', kEsc});
   nextStage();
@@ -283,7 +202,7 @@ TEST_F(ReportReviewTest, FailingPrinterIsReportedAndGivenUp) {
 }
 
 TEST_F(ReportReviewTest, WrittenFilePadsEachPageEndTo66Lines) {
-  std::vector<std::string> lines = numberedLines(20, "P1 ");
+  std::vector<std::string> lines = numberedLines(20, "P1 ", "   ");
   lines.push_back("\f");
   lines.push_back("P2 1");
   lines.push_back("\f");
@@ -368,7 +287,7 @@ TEST_F(ReportReviewTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(files, 4u);  // nothing left beside it
 
   // Esc before the first line: the file holds what was copied, nothing.
-  writeWorkFile("WIDE.SEQ", numberedLines(30, "L"));
+  writeWorkFile("WIDE.SEQ", numberedLines(30, "L", "   "));
   keys({'3', kEnter});
   type("KEEP.TXT");
   keys({kEnter, 'Y', kEsc});

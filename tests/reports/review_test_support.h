@@ -1,7 +1,7 @@
-// What the crew review and report editor tests share: a headless console
-// whose keys come in stages (with something to do before a stage, such as
-// another workstation changing a file), a folder of the test's own, and small
-// file helpers.
+// What the report review, crew review and report editor tests share: a
+// headless console whose keys come in stages (with something to do before a
+// stage, such as another workstation changing a file), a folder of the test's
+// own, and small file helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flight/screen_test_support.h"
@@ -24,10 +25,22 @@ using flight_test::pad;
 using flight_test::SnapshotConsole;
 using flight_test::TestFolder;
 
-constexpr KeyWord kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00, kF1 = 0x3B00,
-                  kF3 = 0x3D00, kF4 = 0x3E00, kF9 = 0x4300, kF10 = 0x4400, kHome = 0x4700, kUp = 0x4800,
-                  kPgUp = 0x4900, kLeft = 0x4B00, kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000,
-                  kPgDn = 0x5100, kCtrlLeft = 0x7300, kCtrlRight = 0x7400;
+using flight_test::kCtrlLeft;
+using flight_test::kCtrlRight;
+using flight_test::kDown;
+using flight_test::kEnd;
+using flight_test::kEnter;
+using flight_test::kEsc;
+using flight_test::kHome;
+using flight_test::kLeft;
+using flight_test::kPgDn;
+using flight_test::kPgUp;
+using flight_test::kRight;
+using flight_test::kShiftTab;
+using flight_test::kTab;
+using flight_test::kUp;
+constexpr KeyWord kF1 = flight_test::fkey(1), kF3 = flight_test::fkey(3), kF4 = flight_test::fkey(4),
+                  kF9 = flight_test::fkey(9), kF10 = flight_test::fkey(10);
 
 inline std::string readFile(const std::string& name) {
   std::ifstream f(name, std::ios::binary);
@@ -45,9 +58,11 @@ inline void writeWorkFile(const std::string& name, const std::vector<std::string
   writeFile(name, bytes);
 }
 
-inline std::vector<std::string> numberedLines(int count, const std::string& prefix) {
+// prefix + k + suffix for k = 1 ... count.
+inline std::vector<std::string> numberedLines(int count, const std::string& prefix,
+                                              const std::string& suffix = "") {
   std::vector<std::string> lines;
-  for (int k = 1; k <= count; ++k) lines.push_back(prefix + std::to_string(k));
+  for (int k = 1; k <= count; ++k) lines.push_back(prefix + std::to_string(k) + suffix);
   return lines;
 }
 
@@ -77,26 +92,42 @@ class StagedConsole : public SnapshotConsole {
     }
     SnapshotConsole::waitForInput(timeoutMs);
   }
-  // Row 25 of every screen presented (also those no key was read on).
+  // Rows 24 and 25 of every screen presented (also those no key was read on).
   void present(const TextScreen& screen) override {
     SnapshotConsole::present(screen);
-    std::string r = row(screen, 25);
-    if (presented.empty() || presented.back() != r) presented.push_back(r);
+    BottomRows rows{row(screen, 24), row(screen, 25)};
+    if (presented.empty() || presented.back().row24 != rows.row24 || presented.back().row25 != rows.row25)
+      presented.push_back(rows);
   }
+  // Whether row 25 of a screen presented was the text.
   bool presentedRow25(const std::string& text) const {
-    for (const std::string& p : presented)
-      if (p == text) return true;
+    for (const BottomRows& p : presented)
+      if (p.row25 == text) return true;
     return false;
   }
+  // Whether rows 24 and 25 of a screen presented, each followed by a line
+  // feed, held the text.
+  bool presentedText(const std::string& text) const {
+    for (const BottomRows& p : presented)
+      if ((p.row24 + "\n" + p.row25 + "\n").find(text) != std::string::npos) return true;
+    return false;
+  }
+  struct BottomRows {
+    std::string row24, row25;
+  };
   std::deque<Stage> stages;
-  std::vector<std::string> presented;
+  std::vector<BottomRows> presented;
 };
 
 class ScreenTest : public testing::Test {
  protected:
+  // The test's folder is named after folderName; the clock stands at
+  // timeOfDay (seconds since midnight) on 4 March 2026.
+  explicit ScreenTest(std::string folderName = "tavo_crew_review", float timeOfDay = 9 * 3600.0f + 7 * 60.0f)
+      : folderName_(std::move(folderName)), clock{{2026, 3, 4}, timeOfDay} {}
   void SetUp() override {
     console.live = &ctx.screen;
-    folder_.emplace("tavo_crew_review");
+    folder_.emplace(folderName_);
   }
   void TearDown() override {
     ctx.files.closeAll();
@@ -133,9 +164,10 @@ class ScreenTest : public testing::Test {
   }
   const TextScreen& last() const { return console.seen.back(); }
 
+  std::string folderName_;
   std::optional<TestFolder> folder_;
   StagedConsole console;
-  FixedClock clock{{2026, 3, 4}, 9 * 3600.0f + 7 * 60.0f};
+  FixedClock clock;
   Context ctx{console, clock};
 };
 
