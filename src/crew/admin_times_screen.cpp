@@ -10,6 +10,7 @@
 #include "crew/admin_times.h"
 #include "crew/crew_record.h"
 #include "crew/crew_shell.h"
+#include "crew/screen_rows.h"
 #include "tables/record_file.h"
 #include "tables/table.h"
 #include "browse/table_window.h"
@@ -23,6 +24,11 @@
 namespace tavo {
 
 namespace {
+
+using crew::isBlank;
+using crew::waitKey;
+using crew::warnAndWait;
+using crew::writeRow;
 
 namespace adm = crew::adm_layout;
 
@@ -45,26 +51,6 @@ int cellRow(int k) {
 }
 int cellCol(int k) {
   return 15 + 9 * ((k - 1) % 7);
-}
-
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
-void writeRow(Context& ctx, int row, int entry, const std::string& text) {
-  WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
-}
-
-void warnAndWait(Context& ctx, int row, const std::string& text) {
-  writeRow(ctx, row, kWarning, text);
-  errorBeep(ctx);
-  waitKey(ctx);
-  writeRow(ctx, row, kLabel, "");
-}
-
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
 }
 
 // "MM/YY": the month right-aligned in two characters, the year's last two

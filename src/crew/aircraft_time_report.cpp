@@ -1,11 +1,8 @@
 #include "crew/aircraft_time_report.h"
 
-#include <algorithm>
-#include <limits>
 #include <map>
 #include <tuple>
 
-#include "common/file_table.h"
 #include "common/sort.h"
 #include "crew/crew_record.h"
 #include "crew/crew_report.h"
@@ -14,6 +11,7 @@
 #include "crew/leg_times.h"
 #include "crew/logbook_report.h"
 #include "crew/report_lines.h"
+#include "crew/temp_records.h"
 #include "tables/aircraft.h"
 #include "tables/record_file.h"
 
@@ -22,7 +20,6 @@ namespace tavo::crew {
 namespace {
 
 constexpr int kWidth = 131;
-constexpr int kAcmFile = crew_file_no::kAircraftTimes;
 
 // The sums of one aircraft time record while it is built.
 struct AircraftTimes {
@@ -31,51 +28,21 @@ struct AircraftTimes {
   int64_t approaches = 0, dayTakeoffs = 0, nightTakeoffs = 0, dayLandings = 0, nightLandings = 0;
 };
 
-// TEMP.ACM for the run: created empty under its lock, closed and deleted at
-// the end, also when the run stops on an error.
-class AcmFile {
- public:
-  explicit AcmFile(FileTable& files) : files_(files) {
-    openEmptyWorkFile(files, kAcmFile, "TEMP.ACM", kAircraftTimeRecordLength);
-  }
-  ~AcmFile() {
-    files_.close(kAcmFile);
-    try {
-      if (FileTable::exists("TEMP.ACM")) FileTable::remove("TEMP.ACM");
-    } catch (const FileError&) {
-      // Replaced by the next run.
-    }
-  }
-  AcmFile(const AcmFile&) = delete;
-  AcmFile& operator=(const AcmFile&) = delete;
-
- private:
-  FileTable& files_;
-};
-
 std::string encode(const AircraftTimes& t, bool& saturated) {
   using namespace acm_field;
   std::string bytes(kAircraftTimeRecordLength, ' ');
   RecordWriter out(std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
-  auto asLong = [&](int64_t v) {
-    if (v > std::numeric_limits<int32_t>::max()) saturated = true;
-    return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
-  };
-  auto asInteger = [&](int64_t v) {
-    if (v > std::numeric_limits<int16_t>::max()) saturated = true;
-    return static_cast<int16_t>(std::min<int64_t>(v, std::numeric_limits<int16_t>::max()));
-  };
   out.text(crew, t.crew);
   out.text(aircraft, t.aircraft);
   out.text(status, t.status);
-  out.longInteger(block, asLong(t.block));
-  out.longInteger(night, asLong(t.night));
-  out.longInteger(instrument, asLong(t.instrument));
-  out.integer(approaches, asInteger(t.approaches));
-  out.integer(dayTakeoffs, asInteger(t.dayTakeoffs));
-  out.integer(nightTakeoffs, asInteger(t.nightTakeoffs));
-  out.integer(dayLandings, asInteger(t.dayLandings));
-  out.integer(nightLandings, asInteger(t.nightLandings));
+  out.longInteger(block, asLong(t.block, saturated));
+  out.longInteger(night, asLong(t.night, saturated));
+  out.longInteger(instrument, asLong(t.instrument, saturated));
+  out.integer(approaches, asInteger(t.approaches, saturated));
+  out.integer(dayTakeoffs, asInteger(t.dayTakeoffs, saturated));
+  out.integer(nightTakeoffs, asInteger(t.nightTakeoffs, saturated));
+  out.integer(dayLandings, asInteger(t.dayLandings, saturated));
+  out.integer(nightLandings, asInteger(t.nightLandings, saturated));
   return bytes;
 }
 
@@ -244,31 +211,24 @@ class TimeInAircraft {
 void aircraftTimeReport(SortContext& sort, const Extract& extract, const CrewTables& tables,
                         const CrewSelection& selection, const CrewReportSettings& settings,
                         ReportStatus& status, ReportWorkFile& out, std::vector<std::string>& notes) {
-  FileTable& files = sort.files;
   TimeInAircraft report(tables, selection, settings, status, out);
   out.control(settings.compressed);
   status.line("Creating Temporary File");
-  AcmFile acm(files);
+  TempRecordFile acm(sort.files, "TEMP.ACM", kAircraftTimeRecordLength);
   report.ACMHEADER();
   const std::vector<std::string> ids = reportCrewIds(selection, tables);
   std::vector<AircraftTimes> records;
   std::vector<std::string> legNotes;
   for (const std::string& id : ids) report.ACMBUILD(extract, id, records, legNotes);
 
-  std::string bytes;
+  std::vector<std::string> encoded;
   bool saturated = false;
-  for (const AircraftTimes& t : records) bytes += encode(t, saturated);
+  for (const AircraftTimes& t : records) encoded.push_back(encode(t, saturated));
   if (saturated)
     legNotes.push_back(
         "A sum above what TEMP.ACM holds (32767 takeoffs, landings or approaches) is shown as that limit");
-  if (!bytes.empty()) files.writeAt(kAcmFile, 0, bytes.data(), bytes.size());
-  const int32_t count = LASTREC(files, kAcmFile, kAircraftTimeRecordLength);
   status.line("Sorting Temporary File");
-  SORT(sort, kAcmFile, count, kAircraftTimeRecordLength, 1, acm_field::sortKey.width);
-  if (!bytes.empty()) files.readAt(kAcmFile, 0, bytes.data(), bytes.size());
-  std::vector<std::string> sorted;
-  for (size_t at = 0; at + kAircraftTimeRecordLength <= bytes.size(); at += kAircraftTimeRecordLength)
-    sorted.push_back(bytes.substr(at, kAircraftTimeRecordLength));
+  const std::vector<std::string> sorted = acm.sorted(sort, encoded, acm_field::sortKey.width);
 
   for (const std::string& id : ids) report.ACMPRINT(id, sorted);
   status.line("Deleting Temporary File");

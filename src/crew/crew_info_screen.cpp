@@ -10,6 +10,7 @@
 
 #include "crew/crew_record.h"
 #include "crew/crew_shell.h"
+#include "crew/screen_rows.h"
 #include "platform/dos_path.h"
 #include "tables/record_file.h"
 #include "tables/table.h"
@@ -25,6 +26,11 @@
 namespace tavo {
 
 namespace {
+
+using crew::isBlank;
+using crew::waitKey;
+using crew::warnAndWait;
+using crew::writeRow;
 
 // Screen numbers, as the hooks test them.
 constexpr int kOps = 103, kPersonal = 104, kMemberTimes = 105;
@@ -103,28 +109,6 @@ std::span<const RecordField> fieldsOf(int screen) {
 
 std::string twoDigits(int n) {
   return std::string(n < 10 ? "0" : "") + std::to_string(n);
-}
-
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
-void writeRow(Context& ctx, int row, int entry, const std::string& text) {
-  WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
-}
-
-// A message on a bottom row in the warning colour, the beep, a key; then
-// the row is blanked.
-void warnAndWait(Context& ctx, int row, const std::string& text) {
-  writeRow(ctx, row, kWarning, text);
-  errorBeep(ctx);
-  waitKey(ctx);
-  writeRow(ctx, row, kLabel, "");
 }
 
 // Why a typed crewmember ID cannot name the crewmember's files, or "".

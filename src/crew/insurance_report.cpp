@@ -73,30 +73,18 @@ class Insurance {
   void INSBUILD(const Extract& extract, const std::string& id, std::vector<InsuranceTimes>& records,
                 std::vector<std::string>& notes) {
     status_.line("Calculating " + id + " Insurance Times");
-    for (int32_t r = 1; r <= extract.count(); ++r) {
-      std::span<const uint8_t> rec = extract.record(r);
-      RecordReader in(rec);
-      if (in.text(extract_field::crew) != id) continue;
-      const int32_t date = legDate(rec);
-      if (!window_.inWindow(date)) continue;
-      const RecordTimes t = recordTimes(rec, id, notes);
-      std::string why;
-      const MakeModel* type = makeModels_.ofAircraft(tables_, in.text(extract_field::aircraft), why);
-      if (t.status == 0) continue;
-      if (!type) {
-        notes.push_back(why);
-        continue;
-      }
+    countWindowLegs(extract, id, window_, tables_, makeModels_, notes, [&](const WindowLeg& leg) {
+      const RecordTimes& t = leg.times;
       const std::string status = t.status == 'P' ? "PIC" : "SIC";
-      auto [it, added] = index_.try_emplace(std::tuple(id, type->description, status), records.size());
-      if (added) records.push_back(InsuranceTimes{id, type->description, status});
+      auto [it, added] = index_.try_emplace(std::tuple(id, leg.type.description, status), records.size());
+      if (added) records.push_back(InsuranceTimes{id, leg.type.description, status});
       InsuranceTimes& s = records[it->second];
       s.total += t.flight;
       s.time += t.time;
-      if (window_.inLast90Days(date)) s.ninety += t.time;
+      if (window_.inLast90Days(leg.date)) s.ninety += t.time;
       s.instrument += t.instrument;
       s.night += t.night;
-    }
+    });
   }
 
   // INSREPORT: the crewmember's supplement from the sorted records.

@@ -82,25 +82,13 @@ class RecentExperience {
   void RECBUILD(const Extract& extract, const std::string& id, std::vector<RecentTimes>& records,
                 std::vector<std::string>& notes) {
     status_.line("Calculating " + id + " Times");
-    for (int32_t r = 1; r <= extract.count(); ++r) {
-      std::span<const uint8_t> rec = extract.record(r);
-      RecordReader in(rec);
-      if (in.text(extract_field::crew) != id) continue;
-      const int32_t date = legDate(rec);
-      if (!window_.inWindow(date)) continue;
-      const RecordTimes t = recordTimes(rec, id, notes);
-      std::string why;
-      const MakeModel* type = makeModels_.ofAircraft(tables_, in.text(extract_field::aircraft), why);
-      if (t.status == 0) continue;
-      if (!type) {
-        notes.push_back(why);
-        continue;
-      }
+    countWindowLegs(extract, id, window_, tables_, makeModels_, notes, [&](const WindowLeg& leg) {
+      const RecordTimes& t = leg.times;
       const Values v = {t.time,        t.night,       t.instrument,    t.approaches,
                         t.dayTakeoffs, t.dayLandings, t.nightTakeoffs, t.nightLandings};
-      add(records, id, *type, kWholeWindow, v);
-      if (window_.inLast90Days(date)) add(records, id, *type, kLast90Days, v);
-    }
+      add(records, id, leg.type, kWholeWindow, v);
+      if (window_.inLast90Days(leg.date)) add(records, id, leg.type, kLast90Days, v);
+    });
   }
 
   // RECREPORT: the crewmember's sheet from the sorted records.

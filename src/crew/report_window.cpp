@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "crew/extract.h"
 #include "crew/log_dates.h"
+#include "crew/make_models.h"
 
 namespace tavo::crew {
 
@@ -48,6 +49,27 @@ bool ReportWindow::inWindow(int32_t yymmdd) const {
 
 int32_t legDate(std::span<const uint8_t> record) {
   return static_cast<int32_t>(textValue(RecordReader(record).text(extract_field::date)));
+}
+
+void countWindowLegs(const Extract& extract, const std::string& id, const ReportWindow& window,
+                     const CrewTables& tables, MakeModelList& makeModels, std::vector<std::string>& notes,
+                     const std::function<void(const WindowLeg&)>& count) {
+  for (int32_t r = 1; r <= extract.count(); ++r) {
+    std::span<const uint8_t> rec = extract.record(r);
+    RecordReader in(rec);
+    if (in.text(extract_field::crew) != id) continue;
+    const int32_t date = legDate(rec);
+    if (!window.inWindow(date)) continue;
+    const RecordTimes t = recordTimes(rec, id, notes);
+    std::string why;
+    const MakeModel* type = makeModels.ofAircraft(tables, in.text(extract_field::aircraft), why);
+    if (t.status == 0) continue;
+    if (!type) {
+      notes.push_back(why);
+      continue;
+    }
+    count(WindowLeg{date, t, *type});
+  }
 }
 
 }  // namespace tavo::crew

@@ -12,12 +12,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "crew/leg_times.h"
 #include "platform/clock.h"
 
 namespace tavo::crew {
+
+struct CrewTables;
+struct Extract;
+struct MakeModel;
+class MakeModelList;
 
 struct ReportWindow {
   CalendarDate today;
@@ -45,5 +53,23 @@ int32_t daysBefore(const CalendarDate& date, int days);
 
 // The logsheet date of an extract record as YYMMDD (its six digits).
 int32_t legDate(std::span<const uint8_t> extractRecord);
+
+// A leg the window counts for a crewmember: its logsheet date (YYMMDD), its
+// times as pilot in command or second in command and its aircraft's
+// make/model.
+struct WindowLeg {
+  int32_t date;
+  const RecordTimes& times;
+  const MakeModel& type;
+};
+
+// Calls `count` for each of the crewmember's extract records inside the
+// window that credits them as PIC or SIC and whose aircraft has a
+// make/model (LEGTIMES one record at a time). Every aircraft met in the
+// window goes into `makeModels`, also one of a leg that credits nobody; an
+// aircraft without a make/model is named in `notes`.
+void countWindowLegs(const Extract& extract, const std::string& id, const ReportWindow& window,
+                     const CrewTables& tables, MakeModelList& makeModels, std::vector<std::string>& notes,
+                     const std::function<void(const WindowLeg&)>& count);
 
 }  // namespace tavo::crew

@@ -1,10 +1,11 @@
-// A temporary record file of one crew report run (TEMP.INS of the insurance
-// report, TEMP.CUR of the recent flight experience report): created empty
-// under an exclusive lock as file number 30, so that two workstations
-// making reports in one data folder never write into each other's file;
-// filled with the run's records, sorted by their key through the disk sort
-// and read back in that order; closed and deleted when the object ends, also
-// when the run stops on an error.
+// A temporary record file of one crew report run (TEMP.ACM of the
+// time-in-aircraft report, TEMP.INS of the insurance report, TEMP.CUR of the
+// recent flight experience report): created empty under an exclusive lock
+// as file number 30, so that two workstations making reports in one data
+// folder never write into each other's file; filled with the run's records,
+// sorted by their key through the disk sort and read back in that order;
+// closed and deleted when the object ends, also when the run stops on an
+// error.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,31 @@
+#include "crew/screen_rows.h"
+
+#include "platform/text.h"
+#include "toolkit/context.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/getkey.h"
+#include "toolkit/video.h"
+
+namespace tavo::crew {
+
+int waitKey(Context& ctx) {
+  std::string keyText;
+  return GETKEY(ctx, keyText);
+}
+
+void writeRow(Context& ctx, int row, int entry, const std::string& text) {
+  WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
+}
+
+void warnAndWait(Context& ctx, int row, const std::string& text) {
+  writeRow(ctx, row, kWarningEntry, text);
+  errorBeep(ctx);
+  waitKey(ctx);
+  writeRow(ctx, row, kLabelEntry, "");
+}
+
+bool isBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace tavo::crew
