@@ -35,6 +35,26 @@ void writeRow(Context& ctx, int row, std::string_view text, int entry) {
   WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
 }
 
+// Row 24 blank again.
+void clearTakeoffMessage(Context& ctx) {
+  writeRow(ctx, 24, "", 10);
+}
+
+// Instruction lines from row 3 at column 7 (colour entry 10), as they are.
+void showTakeoffInstructions(Context& ctx, std::initializer_list<std::string_view> lines) {
+  const uint8_t text = colourEntry(ctx, 10);
+  int row = 3;
+  for (std::string_view line : lines) WRITEAT(ctx, row++, 7, text, line);
+}
+
+// The closing instruction lines (rows 20 to 22) after a calculation.
+void showClosingInstructions(Context& ctx) {
+  const uint8_t text = colourEntry(ctx, 10);
+  WRITEAT(ctx, 20, 7, text, "Hit ENTER to enter new data for this aircraft.  For a");
+  WRITEAT(ctx, 21, 7, text, "different aircraft, move highlight with cursor keys and then");
+  WRITEAT(ctx, 22, 7, text, "press ENTER.  Press F10 to return to FLIGHT ANALYSIS MENU.");
+}
+
 }  // namespace
 
 PerformanceRefusal readTakeoffPerformance(Context& ctx, std::string_view code, PerformanceData& data) {
@@ -92,12 +112,6 @@ std::string ambientTemperatureLabel(const Context& ctx) {
   return "AMB. TEMP. (\xF8" + ctx.config.tempUnit + "):";
 }
 
-void showTakeoffInstructions(Context& ctx, std::initializer_list<std::string_view> lines) {
-  const uint8_t text = colourEntry(ctx, 10);
-  int row = 3;
-  for (std::string_view line : lines) WRITEAT(ctx, row++, 7, text, line);
-}
-
 void showFormInstructions(Context& ctx, std::initializer_list<std::string_view> lines) {
   showTakeoffInstructions(ctx, lines);
   for (int row = 20; row <= 22; ++row) WRITEAT(ctx, row, 7, colourEntry(ctx, 10), std::string(60, ' '));
@@ -133,17 +147,6 @@ std::optional<float> typedFlap(std::string_view fieldValue) {
 
 void showTakeoffMessage(Context& ctx, std::string_view message) {
   writeRow(ctx, 24, message, 3);
-}
-
-void clearTakeoffMessage(Context& ctx) {
-  writeRow(ctx, 24, "", 10);
-}
-
-void showClosingInstructions(Context& ctx) {
-  const uint8_t text = colourEntry(ctx, 10);
-  WRITEAT(ctx, 20, 7, text, "Hit ENTER to enter new data for this aircraft.  For a");
-  WRITEAT(ctx, 21, 7, text, "different aircraft, move highlight with cursor keys and then");
-  WRITEAT(ctx, 22, 7, text, "press ENTER.  Press F10 to return to FLIGHT ANALYSIS MENU.");
 }
 
 // ---- the aircraft list ---------------------------------------------------------
@@ -238,7 +241,9 @@ bool TakeoffVisit::enterData(const TakeoffAircraft& aircraft) {
     if (k == kQuit) return false;
     if ((k == 0 || k == kDone) && accepted()) break;
   }
-  calculate(aircraft);
+  const std::string message = calculate(aircraft);
+  if (!message.empty()) showTakeoffMessage(ctx_, message);
+  showClosingInstructions(ctx_);
   return true;
 }
 

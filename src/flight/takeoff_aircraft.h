@@ -72,10 +72,8 @@ void paintTakeoffLabels(Context& ctx, const std::vector<TakeoffLabel>& labels);
 // "AMB. TEMP. (", the degree sign and the configured temperature unit, "):".
 std::string ambientTemperatureLabel(const Context& ctx);
 
-// Instruction lines from row 3 at column 7 (colour entry 10), as they are.
-void showTakeoffInstructions(Context& ctx, std::initializer_list<std::string_view> lines);
-// A form's instructions: the lines as above, and the closing instructions of
-// an earlier calculation blanked.
+// A form's instructions: lines from row 3 at column 7 (colour entry 10), as
+// they are, and the closing instructions of an earlier calculation blanked.
 void showFormInstructions(Context& ctx, std::initializer_list<std::string_view> lines);
 // The start of a calculation: "Please Wait", "Calculations in Progress."
 // blank-padded to width on row 3, rows 4 to lastRow blanked over the
@@ -93,11 +91,6 @@ std::optional<float> typedFlap(std::string_view fieldValue);
 
 // A message of the routine, or a note, blank-padded to 80 at row 24.
 void showTakeoffMessage(Context& ctx, std::string_view message);
-// Row 24 blank again.
-void clearTakeoffMessage(Context& ctx);
-
-// The closing instruction lines (rows 20 to 22) after a calculation.
-void showClosingInstructions(Context& ctx);
 
 // The aircraft list of the takeoff screens.
 class TakeoffAircraftList {
@@ -159,7 +152,9 @@ class TakeoffVisit {
   virtual void setUpForm(const TakeoffAircraft& aircraft) = 0;
   // Whether the entries can be calculated with (a refusal says why).
   virtual bool accepted() = 0;
-  virtual void calculate(const TakeoffAircraft& aircraft) = 0;
+  // Calculates and shows the results; answers the message of the routine
+  // (or a note), which the visit shows with the closing instructions.
+  virtual std::string calculate(const TakeoffAircraft& aircraft) = 0;
 
   TableSlots& slots() { return slots_; }
   TableSlot& slot() { return slots_[0]; }

@@ -78,7 +78,7 @@ class TakeoffDistancesScreen : public TakeoffVisit {
     return false;
   }
 
-  void calculate(const TakeoffAircraft& aircraft) override {
+  std::string calculate(const TakeoffAircraft& aircraft) override {
     showCalculationsInProgress(ctx_, 46, 7);
 
     const FieldTable& ft = ctx_.fields;
@@ -103,8 +103,7 @@ class TakeoffDistancesScreen : public TakeoffVisit {
     const uint8_t shown = colourEntry(ctx_, 16);
     WRITEAT(ctx_, 16, 29, shown, numText(flap) + " degrees   ");
     WRITEAT(ctx_, 17, 29, shown, numText(distance) + " feet   ");
-    if (!message.empty()) showTakeoffMessage(ctx_, message);
-    showClosingInstructions(ctx_);
+    return message;
   }
 };
 

@@ -108,7 +108,7 @@ class WeightLimitationsScreen : public TakeoffVisit {
   // A code that has not passed its look-up gives the form again.
   bool accepted() override { return airportRecord_ != 0; }
 
-  void calculate(const TakeoffAircraft& aircraft) override {
+  std::string calculate(const TakeoffAircraft& aircraft) override {
     showCalculationsInProgress(ctx_, 47, 5);
 
     const FieldTable& ft = ctx_.fields;
@@ -128,8 +128,7 @@ class WeightLimitationsScreen : public TakeoffVisit {
       WRITEAT(ctx_, 16, 30, shown, " " + numText(static_cast<int>(result.flap)) + " degrees   ");
       WRITEAT(ctx_, 18, 31, shown, numText(static_cast<int>(result.distance)) + " feet   ");
     }
-    if (!result.message.empty()) showTakeoffMessage(ctx_, result.message);
-    showClosingInstructions(ctx_);
+    return result.message;
   }
 
   int32_t airportRecord_ = 0;
