@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -46,7 +48,17 @@ class CrewInfoTest : public testing::Test {
     return r.run();
   }
 
-  TestFolder folder{"crew_info_test"};
+  // Some tests write or look for "../TYP2.DAT": the data folder is one level
+  // inside the test's own temporary folder, so that ".." is never a folder
+  // another test running at the same time uses too.
+  struct NestedFolder {
+    TestFolder outer{"crew_info_test"};
+    NestedFolder() {
+      std::filesystem::create_directory("data");
+      std::filesystem::current_path("data");
+    }
+  };
+  NestedFolder folder;
   CrewScreenRun r;
 };
 
