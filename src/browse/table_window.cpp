@@ -24,11 +24,6 @@ void writeRow(Context& ctx, int row, const std::string& text, int entry) {
   writeAt(ctx.screen, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
 }
 
-int readKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
 // The text of a record's list line: list fields joined by single blanks, or
 // blanks for an empty record.
 std::string listLine(const TableSlot& slot, const std::vector<uint8_t>& rec, size_t width) {
@@ -96,7 +91,7 @@ int PICKLIST(Context& ctx, TableSlot& slot, std::string& key, int32_t& current) 
     if (slot.hooks.pickKey) slot.hooks.pickKey(ctx, slot, k, cur);
   };
   for (;;) {
-    int k = readKey(ctx);
+    int k = waitKey(ctx);
     int fk = functionKeyNumber(k);
     // In a list without a locate line (no search text to clear) Esc leaves
     // as F10 does.
@@ -285,14 +280,14 @@ void sayRecordGone(Context& ctx, const TableSlot& slot, const std::string& key) 
   errorBeep(ctx);
   writeRow(ctx, 24,
            "This " + slot.def.keyHeading + " No Longer Exists: " + trimBlanks(key) + ".  Press a key.", 3);
-  readKey(ctx);
+  waitKey(ctx);
 }
 
 // Row 24 says that the table cannot take another record, until a key.
 void sayTableFull(Context& ctx, const TableSlot& slot) {
   errorBeep(ctx);
   writeRow(ctx, 24, tableFullMessage(slot), 3);
-  readKey(ctx);
+  waitKey(ctx);
 }
 
 enum class EntryEnd { kDone, kQuit };
@@ -390,7 +385,7 @@ restart:
       if ((!revise || k != oldKey) && keyExists(ctx, slot, k)) {
         errorBeep(ctx);
         writeRow(ctx, 25, "This " + d.keyHeading + " Already Exists. Hit a key and enter Another.", 3);
-        readKey(ctx);
+        waitKey(ctx);
         goto restart;
       }
     }
@@ -460,7 +455,7 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
       // older file) names a file outside the folder: nothing is written.
       errorBeep(ctx);
       writeRow(ctx, 25, "This Record Names a File Outside the Data Folder.  Hit a key.", 3);
-      readKey(ctx);
+      waitKey(ctx);
       row24.restore(ctx.screen);
       return false;
     }
@@ -475,7 +470,7 @@ bool addOrRevise(Context& ctx, TableSlot& slot, int32_t& current, const std::str
       // message, then the entry again.
       errorBeep(ctx);
       writeRow(ctx, 25, "This " + d.keyHeading + " Already Exists. Hit a key and enter Another.", 3);
-      readKey(ctx);
+      waitKey(ctx);
       continue;
     }
     current = written;
@@ -567,7 +562,7 @@ bool tableEditDelete(Context& ctx, TableSlot& slot, int32_t& current, const std:
     ctx.screen.cursorRow = 24;
     ctx.screen.cursorCol = std::min(kScreenCols, static_cast<int>(question.size()) + 1);
     showCursor(ctx);
-    answer = readKey(ctx);
+    answer = waitKey(ctx);
     if (answer >= 'a' && answer <= 'z') answer -= 32;
     if (answer == 'Y' || answer == 'N') break;
     if (answer > 0) errorBeep(ctx);

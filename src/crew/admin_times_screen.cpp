@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "browse/table_window.h"
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "crew/admin_times.h"
@@ -13,10 +14,10 @@
 #include "crew/screen_rows.h"
 #include "tables/record_file.h"
 #include "tables/table.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/getkey.h"
 #include "toolkit/help.h"
 #include "toolkit/screen_guard.h"
 #include "toolkit/video.h"
@@ -26,7 +27,6 @@ namespace tavo {
 namespace {
 
 using crew::isBlank;
-using crew::waitKey;
 using crew::warnAndWait;
 using crew::writeRow;
 

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "crew/crew_record.h"
 #include "crew/crew_shell.h"
 #include "crew/screen_rows.h"
 #include "platform/dos_path.h"
 #include "tables/record_file.h"
 #include "tables/table.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/getkey.h"
 #include "toolkit/help.h"
 #include "toolkit/screen_guard.h"
 #include "toolkit/startup.h"
@@ -28,7 +29,6 @@ namespace tavo {
 namespace {
 
 using crew::isBlank;
-using crew::waitKey;
 using crew::warnAndWait;
 using crew::writeRow;
 

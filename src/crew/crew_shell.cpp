@@ -87,8 +87,7 @@ void programNotAvailable(Context& ctx) {
           {.fill = box::kFillBlank, .attr = warning, .frame = box::kFrameSingle});
   WRITEAT(ctx, 11, 27, warning, "Program Not Available!!");
   WRITEAT(ctx, 12, 27, warning, "Press any key when ready.");
-  std::string keyText;
-  GETKEY(ctx, keyText);
+  waitKey(ctx);
   DRAWBOX(ctx, box::kRestore);
 }
 

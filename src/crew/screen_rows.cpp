@@ -8,11 +8,6 @@
 
 namespace tavo::crew {
 
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
 void writeRow(Context& ctx, int row, int entry, const std::string& text) {
   WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
 }

@@ -1,6 +1,5 @@
 // The row steps the crew information and administrative-times screens share:
-// a whole row written in a colour entry, a key waited for, a warning on a
-// bottom row that waits for a key and is then blanked.
+// a whole row written in a colour entry, a warning on a bottom row that waits for a key and is then blanked.
 #pragma once
 
 #include <string>
@@ -13,9 +12,6 @@ namespace crew {
 
 // Colour scheme entries of the warning and of a blank row.
 constexpr int kWarningEntry = 3, kLabelEntry = 10;
-
-// A key (its text dropped).
-int waitKey(Context& ctx);
 
 // The row written from column 1, padded to the screen's width.
 void writeRow(Context& ctx, int row, int entry, const std::string& text);

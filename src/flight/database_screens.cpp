@@ -16,6 +16,7 @@
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/forms.h"
+#include "toolkit/getkey.h"
 #include "toolkit/help.h"
 #include "toolkit/memwind.h"
 #include "toolkit/screen_guard.h"
@@ -109,11 +110,6 @@ bool isPositiveNumber(const std::string& text) {
 
 void writeRow(Context& ctx, int row, const std::string& text, int entry) {
   WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
-}
-
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
 }
 
 std::string twoDigits(int n) {

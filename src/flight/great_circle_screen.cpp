@@ -68,11 +68,6 @@ struct Point {
 // How the entry of a point ended.
 enum class PointEnd { kDone, kRestart, kQuit };
 
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
 void cursorToBottom(Context& ctx) {
   ctx.screen.cursorRow = kScreenRows;
   ctx.screen.cursorCol = 1;

@@ -26,11 +26,6 @@ namespace {
 constexpr int kAircraftFile = file_number::kTable;
 constexpr int kDone = 1, kNewAircraft = 3, kQuit = 10;  // the form's keys F1, F3, F10
 
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
 void writeRow(Context& ctx, int row, std::string_view text, int entry) {
   WRITEAT(ctx, row, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));
 }

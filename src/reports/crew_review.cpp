@@ -24,11 +24,6 @@ constexpr int kFirstRow = 2, kLastRow = 22, kMarkRow = 23;
 constexpr int kCtrlLeft = -115, kCtrlRight = -116;
 constexpr int kWidestReport = 255;
 
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
 // Row 25 of the menu screen: a message over the whole row.
 void rowMessage(Context& ctx, int entry, std::string_view text) {
   WRITEAT(ctx, 25, 1, colourEntry(ctx, entry), padTo(text, kScreenCols));

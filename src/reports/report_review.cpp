@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint8_t kRedOnBlack = 0x04;
 
-int waitKey(Context& ctx) {
-  std::string keyText;
-  return GETKEY(ctx, keyText);
-}
-
 // Rows 1-24 of the display for the window's lines.
 void paintWindow(Context& ctx, const ReportBuffer& buffer, const ReviewWindow& window) {
   const std::string more = "---- more ----" + std::string(11, ' ');

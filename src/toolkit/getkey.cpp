@@ -332,4 +332,9 @@ int GETKEY(Context& ctx, std::string& keyText) {
   }
 }
 
+int waitKey(Context& ctx) {
+  std::string keyText;
+  return GETKEY(ctx, keyText);
+}
+
 }  // namespace tavo

@@ -85,6 +85,8 @@ struct KeyLayer {
 // for character keys and is empty for extended keys. Alt-S returns 0 after the
 // DOS command, Alt-O returns -24 after switching the clock.
 int GETKEY(Context& ctx, std::string& keyText);
+// GETKEY for a caller that wants only the key code, not its text.
+int waitKey(Context& ctx);
 
 // Non-blocking poll: 0 when no key is available, else the key word (from the
 // keyboard, or from the key file during playback).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/text.h"
 #include "toolkit/context.h"
 #include "toolkit/video.h"
 
@@ -80,12 +81,6 @@ void openKeyFile(Context& ctx, OpenContext& oc, ContextPromptIo& io) {
   keyFileOpened(ctx);
 }
 
-std::string padded(std::string_view text, size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 // The DEVICES.SYS lines that cannot be used are reported once, in one
 // message that waits for one key: a single line on row 25, several in a box
 // above it, as many as fit (a file full of bad lines ends with a count of
@@ -97,7 +92,7 @@ void reportDeviceProblems(Context& ctx, ContextPromptIo& io) {
   const TextScreen before = ctx.screen;
   const uint8_t attr = io.colour(3);
   if (problems.size() == 1) {
-    writeAt(ctx.screen, kScreenRows, 1, attr, padded(problems[0], kScreenCols));
+    writeAt(ctx.screen, kScreenRows, 1, attr, padTo(problems[0], kScreenCols));
   } else {
     // Rows 2-23 inside the box (its frame on rows 1 and 24).
     constexpr size_t kLines = kScreenRows - 3;
@@ -110,8 +105,8 @@ void reportDeviceProblems(Context& ctx, ContextPromptIo& io) {
     const int top = kScreenRows - 2 - static_cast<int>(lines.size());
     BOXSINGLE(ctx, top, 1, kScreenRows - 1, kScreenCols, attr);
     for (size_t i = 0; i < lines.size(); ++i)
-      writeAt(ctx.screen, top + 1 + static_cast<int>(i), 2, attr, padded(lines[i], kScreenCols - 2));
-    writeAt(ctx.screen, kScreenRows, 1, attr, padded("Press any key to continue", kScreenCols));
+      writeAt(ctx.screen, top + 1 + static_cast<int>(i), 2, attr, padTo(lines[i], kScreenCols - 2));
+    writeAt(ctx.screen, kScreenRows, 1, attr, padTo("Press any key to continue", kScreenCols));
   }
   io.errorBeep();
   io.waitAnyKey();
