@@ -1,5 +1,6 @@
 // The row steps the crew information and administrative-times screens share:
-// a whole row written in a colour entry, a warning on a bottom row that waits for a key and is then blanked.
+// a whole row written in a colour entry, a warning on a bottom row that
+// waits for a key and is then blanked.
 #pragma once
 
 #include <string>
