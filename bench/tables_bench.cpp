@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
+#include "browse/table_window.h"
 #include "platform/headless_console.h"
 #include "tables/airports.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 
 namespace tavo {

@@ -16,18 +16,15 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "engine/apd_source.h"
 #include "flight/flight_shell.h"
 #include "flight/report_layouts.h"
 #include "flight/results_menu.h"
 #include "flight/trip_analysis.h"
+#include "full_trip.h"
 #include "platform/ansi_writer.h"
 #include "platform/bytes.h"
 #include "platform/headless_console.h"
@@ -65,50 +62,15 @@ void openHelp(Context& ctx) {
   ctx.help.warningShown = true;
 }
 
-PerformanceData loadAircraft() {
-  std::ifstream f(std::string(TAVO_SOURCE_DIR) + "/tests/fixtures/apd/trip_step.json");
-  std::stringstream text;
-  text << f.rdbuf();
-  PerformanceData data;
-  std::string error = apdFromSource(text.str(), data);
-  if (!error.empty()) throw std::runtime_error(error);
-  return data;
-}
-
 // The trip tables as the screens leave them for 20 legs of 1,200 NM and 5
 // aircraft.
 void fullTrip(FlightProgram& program) {
-  TripTables& trip = program.trip;
-  for (int k = 0; k < kMaxLegs; ++k) {
-    TripLeg& l = trip.legs[static_cast<size_t>(k)];
-    l.departureCode = "K" + std::to_string(100 + k);
-    l.departureName = "DEPARTURE " + std::to_string(k);
-    l.destinationCode = "K" + std::to_string(101 + k);
-    l.destinationName = "DESTINATION " + std::to_string(k);
-    l.distance = 1200;
-    l.flightLevel = 410;
-    l.passengers = 10;
-    l.freight = 2000;
-    l.windsAloft = k % 2 ? -20.0f : 15.0f;
-    l.fieldElevation = 1000;
-    l.longestRunway = 8000;
-    l.isaTemperature = 13;
-    l.takeoffTemperature = 25;
-  }
-  trip.legsCount = kMaxLegs;
-  program.performance[0] = loadAircraft();
-  for (int a = 0; a < kMaxAircraft; ++a) {
-    AircraftEntry& e = trip.aircraft[static_cast<size_t>(a)];
-    e.name = "N" + std::to_string(a + 1) + "TJ    ";
-    e.cruisePower = static_cast<float>(1 + a % 3);
-    e.taxiFuel = 150;
-    e.taxiTime = 10;
-    e.reserveFuel = 1000 + 50.0f * a;
-    e.performance = &program.performance[0];
-    e.matrixTitles[1] = {"HIGH SPEED CRUISE", "NORMAL CRUISE", "LONG RANGE CRUISE"};
-  }
-  trip.aircraftCount = kMaxAircraft;
-  trip.aircraft[kMaxAircraft].name = "END";
+  program.performance[0] = bench::loadAircraft();
+  program.trip = bench::fullTrip(program.performance[0]);
+  // Registrations as the aircraft file stores them, and the data screen's
+  // end marker after the last aircraft.
+  for (int a = 0; a < kMaxAircraft; ++a) program.trip.aircraft[static_cast<size_t>(a)].name += "    ";
+  program.trip.aircraft[kMaxAircraft].name = "END";
 }
 
 void BM_ComputeAndBuildReport(benchmark::State& state) {
