@@ -4,7 +4,6 @@
 // results stay in memory; the screen lines go nowhere. Goal: under 2 ms.
 #include <benchmark/benchmark.h>
 
-
 #include "engine/engine_sink.h"
 #include "engine/flapanal.h"
 #include "engine/performance_file.h"
