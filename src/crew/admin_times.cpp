@@ -9,6 +9,7 @@
 #include "common/file_table.h"
 #include "crew/crew_record.h"
 #include "crew/report_lines.h"
+#include "platform/text.h"
 #include "tables/record_file.h"
 
 namespace tavo::crew {
@@ -159,7 +160,7 @@ AdminWrite WRITEADM(FileTable& files, const AdminFile& adm, int32_t gridStart,
     int64_t at = p + k * kCellWidth;
     int64_t kept = at + kCellWidth - 1 - kHeaderLength;  // the cell's bytes after the header
     if (kept < kCellWidth) {
-      std::string t = trimmed(cell);
+      std::string t = trimBlanks(cell);
       if (kept <= 0 || static_cast<int64_t>(t.size()) > kept) {
         if (!t.empty()) result.notStored.push_back(k + 1);
         cell = std::string(kCellWidth, ' ');
@@ -229,7 +230,7 @@ int32_t ADMINHOURS(FileTable& files, int fileNumber, std::string_view crewId, in
       std::string cells = bytesAt(files, fileNumber, from, static_cast<size_t>(inside), length);
       cells.resize((cells.size() + kCellWidth - 1) / kCellWidth * kCellWidth, ' ');
       for (size_t k = 0; k + kCellWidth <= cells.size(); k += kCellWidth) {
-        std::string t = trimmed(std::string_view(cells).substr(k, kCellWidth));
+        std::string t = trimBlanks(std::string_view(cells).substr(k, kCellWidth));
         if (t.empty()) continue;
         LongTimeEntry e = isHoursText(t) ? ADDLTIME(t) : LongTimeEntry{};
         if (e.status < 0) {

@@ -12,6 +12,7 @@
 #include "crew/crew_record.h"
 #include "crew/crew_shell.h"
 #include "crew/screen_rows.h"
+#include "platform/text.h"
 #include "tables/record_file.h"
 #include "tables/table.h"
 #include "toolkit/context.h"
@@ -26,7 +27,6 @@ namespace tavo {
 
 namespace {
 
-using crew::isBlank;
 using crew::warnAndWait;
 using crew::writeRow;
 

@@ -5,6 +5,7 @@
 #include "crew/log_dates.h"
 #include "crew/report_lines.h"
 #include "platform/dos_path.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -25,7 +26,7 @@ bool headerDateIsDigits(std::span<const uint8_t> record) {
 
 LogOpen readAircraftLog(FileTable& files, int fileNumber, std::string_view aircraftId, AircraftLog& log) {
   log = AircraftLog{};
-  std::string id = trimmed(aircraftId);
+  std::string id = trimBlanks(aircraftId);
   if (id.empty() || !isPlainFileName(id)) return LogOpen::BadName;
   log.name = id + ".DAT";
   if (!FileTable::exists(log.name)) return LogOpen::Missing;

@@ -12,6 +12,7 @@
 #include "crew/logbook_report.h"
 #include "crew/report_lines.h"
 #include "crew/temp_records.h"
+#include "platform/text.h"
 #include "tables/aircraft.h"
 #include "tables/record_file.h"
 
@@ -89,8 +90,8 @@ class TimeInAircraft {
     const int m = m_;
     out_.line(centred(kWidth, "TIME-IN-AIRCRAFT REPORT"));
     out_.line("");
-    out_.line(
-        centred(kWidth, "From " + trimmed(selection_.startText) + "  To " + trimmed(selection_.endText)));
+    out_.line(centred(kWidth,
+                      "From " + trimBlanks(selection_.startText) + "  To " + trimBlanks(selection_.endText)));
     dashes();
     out_.line(PrintLine()
                   .at(m + 27, "ACFT.")

@@ -8,6 +8,7 @@
 #include "crew/logbook_report.h"
 #include "crew/report_lines.h"
 #include "crew/report_window.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -25,7 +26,7 @@ std::string label(std::string_view text, size_t width) {
 }
 
 void put(ReportWorkFile& out, const PrintLine& line) {
-  out.line(trailingTrimmed(line.text()));
+  out.line(withoutTrailingBlanks(line.text()));
 }
 
 std::string dashes(size_t n) {
@@ -97,7 +98,7 @@ bool hasControlBytes(std::string_view s) {
 }
 
 std::string quoted(std::string_view stored) {
-  return "\"" + trimmed(shownText(stored)) + "\"";
+  return "\"" + trimBlanks(shownText(stored)) + "\"";
 }
 
 // AIRMANPART: passport, next of kin and the airman's records.
@@ -188,7 +189,7 @@ std::string shownField(const std::string& record, const RecordField& field) {
 }
 
 bool isHoursText(std::string_view text) {
-  const std::string s = trimmed(text);
+  const std::string s = trimBlanks(text);
   size_t i = 0, digits = 0;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
   if (i == s.size()) return true;  // blank, or whole hours
@@ -225,8 +226,8 @@ int BALANCEPART(ReportWorkFile& out, int m, const std::string& r) {
   out.line("");
   // The date the balances are current to; the date they were entered as of
   // when that is blank.
-  std::string asOf = trimmed(f(crew_field::currentTo));
-  if (asOf.empty()) asOf = trimmed(f(crew_field::balanceDate));
+  std::string asOf = trimBlanks(f(crew_field::currentTo));
+  if (asOf.empty()) asOf = trimBlanks(f(crew_field::balanceDate));
   const std::string heading = "FLIGHT TIME BALANCES AS OF " + asOf;
   put(out, PrintLine().at(m, heading));
   put(out, PrintLine().at(m, dashes(heading.size())));
@@ -259,7 +260,7 @@ int BALANCEPART(ReportWorkFile& out, int m, const std::string& r) {
 std::vector<std::string> crewRecordNotes(const std::string& r, CrewSections sections, bool european,
                                          const CalendarDate& today) {
   std::vector<std::string> notes;
-  const std::string who = "CREW record of " + trimmed(shownField(r, crew_field::id));
+  const std::string who = "CREW record of " + trimBlanks(shownField(r, crew_field::id));
   std::string unreadable;
   for (const CheckedField& c : kChecked) {
     if (sections == CrewSections::PersonalAndBalances && !c.shared) continue;
@@ -273,7 +274,7 @@ std::vector<std::string> crewRecordNotes(const std::string& r, CrewSections sect
     }
     if (c.kind == Kind::Hours && !isHoursText(stored))
       notes.push_back(who + ": the " + c.name + " " + quoted(stored) + " is not hours and minutes");
-    if (c.kind == Kind::Date && !trimmed(stored).empty() && DATESTR(stored, european, today).status < 0)
+    if (c.kind == Kind::Date && !trimBlanks(stored).empty() && DATESTR(stored, european, today).status < 0)
       notes.push_back(who + ": the " + c.name + " " + quoted(stored) + " is not a date");
   }
   if (!unreadable.empty())
@@ -326,10 +327,10 @@ bool crewDataReport(FileTable& files, const CrewTables& tables, const CrewSelect
     } else {
       record.assign(kCrewRecordLength, ' ');
       record.replace(0, id.size(), id);
-      sheetNotes.push_back(trimmed(id) + " is no longer in the crew table: the sheet shows no record");
+      sheetNotes.push_back(trimBlanks(id) + " is no longer in the crew table: the sheet shows no record");
     }
     out.line(centred(kWidth, "CREWMEMBER DATA REPORT"));
-    out.line(centred(kWidth, "FOR " + trimmed(shownField(record, crew_field::name))));
+    out.line(centred(kWidth, "FOR " + trimBlanks(shownField(record, crew_field::name))));
     out.line(centred(kWidth, "AS OF " + todayText));
     out.line("");
     out.line("");
@@ -343,7 +344,7 @@ bool crewDataReport(FileTable& files, const CrewTables& tables, const CrewSelect
     lines += BALANCEPART(out, m, record);
     const std::vector<MemberTimes> types = memberTimesOf(files, id, sheetNotes);
     TYPESPART(out, types, lines, settings.pageEject);
-    writeNotes(out, m, "NOTES ON THE RECORDS OF " + trimmed(id) + ":", sheetNotes);
+    writeNotes(out, m, "NOTES ON THE RECORDS OF " + trimBlanks(id) + ":", sheetNotes);
     notes.insert(notes.end(), sheetNotes.begin(), sheetNotes.end());
   }
   return !ids.empty();

@@ -13,6 +13,7 @@
 #include "crew/crew_shell.h"
 #include "crew/screen_rows.h"
 #include "platform/dos_path.h"
+#include "platform/text.h"
 #include "tables/record_file.h"
 #include "tables/table.h"
 #include "toolkit/context.h"
@@ -28,7 +29,6 @@ namespace tavo {
 
 namespace {
 
-using crew::isBlank;
 using crew::warnAndWait;
 using crew::writeRow;
 

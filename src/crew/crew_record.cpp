@@ -4,6 +4,7 @@
 #include "crew/report_lines.h"
 #include "platform/dos_path.h"
 #include "platform/file_write.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -42,11 +43,11 @@ std::string encodeMemberTimes(const MemberTimes& t) {
 }
 
 std::string memberTimesFileName(std::string_view crewId, std::string& problem) {
-  return fileNameOf(trimmed(crewId), crewId, "TYP2.DAT", problem);
+  return fileNameOf(trimBlanks(crewId), crewId, "TYP2.DAT", problem);
 }
 
 std::string adminTimesFileName(std::string_view crewId, std::string& problem) {
-  return fileNameOf(trailingTrimmed(crewId), crewId, ".adm", problem);
+  return fileNameOf(withoutTrailingBlanks(crewId), crewId, ".adm", problem);
 }
 
 bool readMemberTimes(FileTable& files, int fileNumber, std::string_view crewId, std::vector<MemberTimes>& out,

@@ -11,6 +11,7 @@
 #include "crew/leg_times.h"
 #include "crew/logbook_report.h"
 #include "crew/report_lines.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -24,7 +25,7 @@ struct DutyValues {
 
 // The day number of a date text of the range; open when the text is blank.
 int32_t rangeDay(const std::string& text, bool european, bool& open) {
-  open = trimmed(text).empty();
+  open = trimBlanks(text).empty();
   if (open) return 0;
   CalendarDate d = STR2DAT(text, european);
   return static_cast<int32_t>(DAT2JUL(d.month, d.day, d.year));
@@ -58,8 +59,8 @@ class DutyTime {
     out_.line("");
     out_.line("");
     out_.line(centred(kWidth, "CREWMEMBER DUTY TIME REPORT"));
-    out_.line(
-        centred(kWidth, "From " + trimmed(selection_.startText) + "  To " + trimmed(selection_.endText)));
+    out_.line(centred(kWidth,
+                      "From " + trimBlanks(selection_.startText) + "  To " + trimBlanks(selection_.endText)));
     out_.line("");
     out_.line("");
     dashes();

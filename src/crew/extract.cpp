@@ -11,6 +11,7 @@
 #include "crew/crew_tables.h"
 #include "crew/log_dates.h"
 #include "crew/report_lines.h"
+#include "platform/text.h"
 #include "tables/aircraft.h"
 
 namespace tavo::crew {
@@ -26,8 +27,8 @@ std::string fitted(std::string_view s, size_t width) {
 // "N401TV.DAT record 12 (logsheet 4103 of 12/04/89)": where a note points.
 std::string sheetPlace(const AircraftLog& log, int32_t h) {
   RecordReader in(log.record(h));
-  return log.name + " record " + std::to_string(h) + " (logsheet " + trimmed(in.text(log_header::sheet)) +
-         " of " + trimmed(in.text(log_header::dateText)) + ")";
+  return log.name + " record " + std::to_string(h) + " (logsheet " + trimBlanks(in.text(log_header::sheet)) +
+         " of " + trimBlanks(in.text(log_header::dateText)) + ")";
 }
 
 // Copies a field of a log record into the extract record field of the same
@@ -157,7 +158,7 @@ int32_t extractSheets(AircraftRun& run, const AircraftLog& log, int32_t first, i
 // EXTRACTACFT for one AIRCRAFT record: true when it gave extract records.
 bool extractAircraft(AircraftRun& run, FileTable& files, const std::string& aircraftRecord) {
   std::string id8 = aircraftField(aircraftRecord, aircraft_field::kRegistration);
-  std::string id = trimmed(id8);
+  std::string id = trimBlanks(id8);
   if (id.empty()) return false;
   run.status.line("Extracting Crew Member Data from Aircraft " + id);
   AircraftLog log;
@@ -270,7 +271,8 @@ Extract extractLegs(ExtractFile& file, const CrewTables& tables, const CrewSelec
     if (id8 == std::string(8, ' ')) break;
     const std::string* record = tables.aircraftRecord(id8);
     if (!record) {
-      extract.notes.push_back("Aircraft " + trimmed(id8) + " is no longer in the aircraft table; not read");
+      extract.notes.push_back("Aircraft " + trimBlanks(id8) +
+                              " is no longer in the aircraft table; not read");
       continue;
     }
     if (extractAircraft(run, files, *record)) extract.found = true;

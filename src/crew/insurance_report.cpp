@@ -17,6 +17,7 @@
 #include "crew/report_lines.h"
 #include "crew/report_window.h"
 #include "crew/temp_records.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -102,7 +103,7 @@ class Insurance {
       record.assign(kCrewRecordLength, ' ');
       record.replace(0, id.size(), id);
       notes.insert(notes.begin(),
-                   trimmed(id) + " is no longer in the crew table: no personal data or balances");
+                   trimBlanks(id) + " is no longer in the crew table: no personal data or balances");
     }
     INSHEADER();
     lines_ += PERSONALPART(out_, m, record);
@@ -111,7 +112,7 @@ class Insurance {
     out_.line("");
     ++lines_;
     INSLINES(id, sorted, notes);
-    writeNotes(out_, m, "NOTES ON THE RECORDS AND LEGS OF " + trimmed(id) + ":", notes);
+    writeNotes(out_, m, "NOTES ON THE RECORDS AND LEGS OF " + trimBlanks(id) + ":", notes);
     out_.line("");
     out_.line("");
     out_.line("");
@@ -124,7 +125,7 @@ class Insurance {
   void pageEject() { out_.control(settings_.pageEject); }
 
  private:
-  void line(const PrintLine& l) { out_.line(trailingTrimmed(l.text())); }
+  void line(const PrintLine& l) { out_.line(withoutTrailingBlanks(l.text())); }
 
   void INSHEADER() {
     lines_ = 0;
@@ -180,7 +181,7 @@ class Insurance {
   // A balance of the member-times record in its 7 columns (a wider one is
   // marked with "%", never cut).
   static void balance(PrintLine& l, int column, const std::string& stored) {
-    l.right(column, 7, trimmed(shownText(stored)));
+    l.right(column, 7, trimBlanks(shownText(stored)));
   }
 
   // The make/model (first 24 characters) and the balances of its
@@ -208,7 +209,7 @@ class Insurance {
     using namespace ins_field;
     const int m = m_;
     const std::vector<MemberTimes> types = memberTimesOf(files_, id, notes);
-    auto described = [](const MemberTimes& t) { return !trimmed(t.description).empty(); };
+    auto described = [](const MemberTimes& t) { return !trimBlanks(t.description).empty(); };
     std::set<std::string> printed;
     // Pass 1: the make/models flown as pilot in command in the window.
     for (const std::string& bytes : sorted) {
@@ -217,7 +218,7 @@ class Insurance {
       const std::string makeModel = in.text(ins_field::makeModel);
       const MemberTimes* match = nullptr;
       for (const MemberTimes& t : types)
-        if (described(t) && trailingTrimmed(t.description) == trailingTrimmed(makeModel)) {
+        if (described(t) && withoutTrailingBlanks(t.description) == withoutTrailingBlanks(makeModel)) {
           match = &t;
           break;
         }
@@ -225,13 +226,13 @@ class Insurance {
       balances(l, makeModel, match, false);
       l.right(m + 59, 8, hoursText(in.longInteger(time))).right(m + 68, 8, hoursText(in.longInteger(ninety)));
       line(l);
-      printed.insert(trailingTrimmed(makeModel));
+      printed.insert(withoutTrailingBlanks(makeModel));
       ++lines_;
       pageCheck();
     }
     // Pass 2: the member-times types not flown as pilot in command.
     for (const MemberTimes& t : types) {
-      if (!described(t) || printed.count(trailingTrimmed(t.description))) continue;
+      if (!described(t) || printed.count(withoutTrailingBlanks(t.description))) continue;
       PrintLine l;
       balances(l, t.description, &t, true);
       l.at(m + 59, kFill8).at(m + 68, kFill8);

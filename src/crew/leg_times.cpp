@@ -5,6 +5,7 @@
 #include "crew/aircraft_log.h"
 #include "crew/extract.h"
 #include "crew/report_lines.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -122,8 +123,8 @@ std::string legCreditMask(std::span<const uint8_t> record, std::string_view crew
 std::string legPlace(std::span<const uint8_t> rec) {
   RecordReader in(rec);
   std::string d = in.text(date);
-  return trimmed(in.text(aircraft)) + " " + d.substr(2, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 2) +
-         " logsheet " + trimmed(in.text(sheet)) + " leg " + trimmed(in.text(leg));
+  return trimBlanks(in.text(aircraft)) + " " + d.substr(2, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 2) +
+         " logsheet " + trimBlanks(in.text(sheet)) + " leg " + trimBlanks(in.text(leg));
 }
 
 LogbookLine LEGTIMES(const Extract& extract, int32_t& r, std::string_view crewId, bool flightCrew,
@@ -144,10 +145,10 @@ LogbookLine LEGTIMES(const Extract& extract, int32_t& r, std::string_view crewId
       if (line.route.size() < 43) line.route += firstLeg ? "****/" : "/****";
     } else {
       if (firstLeg) {
-        line.route += trimmed(in.text(departure));
+        line.route += trimBlanks(in.text(departure));
         firstLeg = false;
       }
-      if (line.route.size() < 43) line.route += "/" + trimmed(in.text(arrival));
+      if (line.route.size() < 43) line.route += "/" + trimBlanks(in.text(arrival));
       line.faaType = in.text(faaType);
       const LegValues v = legValues(rec, notes);
       if (mask[3] != s && flightCrew) {

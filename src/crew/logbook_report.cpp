@@ -11,6 +11,7 @@
 #include "crew/extract.h"
 #include "crew/leg_times.h"
 #include "crew/report_lines.h"
+#include "platform/text.h"
 #include "tables/aircraft.h"
 
 namespace tavo::crew {
@@ -70,10 +71,10 @@ class Logbook {
     lines_ = 0;
     out_.line(centred(kWidth, "CREWMEMBER LOGBOOK REPORT"));
     blank();
-    out_.line(centred(kWidth, trailingTrimmed(field(record_, crew_field::name))));
+    out_.line(centred(kWidth, withoutTrailingBlanks(field(record_, crew_field::name))));
     blank();
-    out_.line(
-        centred(kWidth, "From " + trimmed(selection_.startText) + "  To " + trimmed(selection_.endText)));
+    out_.line(centred(kWidth,
+                      "From " + trimBlanks(selection_.startText) + "  To " + trimBlanks(selection_.endText)));
     blank();
     if (shortForm) {
       lines_ = 5;

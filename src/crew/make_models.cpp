@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "crew/crew_tables.h"
 #include "crew/report_lines.h"
+#include "platform/text.h"
 #include "tables/aircraft.h"
 
 namespace tavo::crew {
@@ -29,14 +30,14 @@ const MakeModel* MakeModelList::ofAircraft(const CrewTables& tables, std::string
   why.clear();
   const std::string* aircraft = tables.aircraftRecord(aircraftId);
   if (!aircraft) {
-    why = "Aircraft " + trimmed(aircraftId) + " is not in the aircraft table: its legs are left out";
+    why = "Aircraft " + trimBlanks(aircraftId) + " is not in the aircraft table: its legs are left out";
     return nullptr;
   }
   const std::string code = aircraftField(*aircraft, aircraft_field::kPerformance);
   if (auto it = byCode_.find(code); it != byCode_.end()) return &entries_[it->second];
   const std::string* type = unknown_.count(code) ? nullptr : tables.typeByCode(code);
   if (!type) {
-    why = "Aircraft " + trimmed(aircraftId) + ": its type code \"" + trimmed(code) +
+    why = "Aircraft " + trimBlanks(aircraftId) + ": its type code \"" + trimBlanks(code) +
           "\" is not in the aircraft types table: its legs are left out";
     unknown_.insert(code);
     return nullptr;

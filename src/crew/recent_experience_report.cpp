@@ -18,6 +18,7 @@
 #include "crew/report_lines.h"
 #include "crew/report_window.h"
 #include "crew/temp_records.h"
+#include "platform/text.h"
 
 namespace tavo::crew {
 
@@ -121,7 +122,7 @@ class RecentExperience {
   }
 
   void line(const PrintLine& l) {
-    out_.line(trailingTrimmed(l.text()));
+    out_.line(withoutTrailingBlanks(l.text()));
     ++lines_;
   }
   void blank() {
@@ -138,8 +139,8 @@ class RecentExperience {
     line(PrintLine().at(m_, std::string(72, '-')));
     std::string name, title;
     if (record_) {
-      name = trailingTrimmed(shownField(*record_, crew_field::name));
-      title = trimmed(shownField(*record_, crew_field::title));
+      name = withoutTrailingBlanks(shownField(*record_, crew_field::name));
+      title = trimBlanks(shownField(*record_, crew_field::title));
     }
     line(PrintLine().at(m_, name + " - " + title));
   }
@@ -214,12 +215,12 @@ class RecentExperience {
       const Values v = valuesOf(in);
       counters_[static_cast<size_t>(g)].flown = true;
       for (size_t i = 0; i < v.size(); ++i) counters_[static_cast<size_t>(g)].values[i] += v[i];
-      printed_.insert(trailingTrimmed(makeModel));
+      printed_.insert(withoutTrailingBlanks(makeModel));
       valuesLine(shownText(makeModel.substr(0, 24)), v);
     }
     // Every other make/model of the run, with nothing flown.
     for (const MakeModel& type : makeModels_.entries())
-      if (!printed_.count(trailingTrimmed(type.description)))
+      if (!printed_.count(withoutTrailingBlanks(type.description)))
         valuesLine(shownText(type.description.substr(0, 24)), Values{});
   }
 
@@ -286,12 +287,12 @@ void recentExperienceReport(SortContext& sort, const Extract& extract, const Cre
     if (i > 0) report.pageEject();
     std::vector<std::string>& own = crewNotes[ids[i]];
     if (!tables.crewRecord(ids[i]))
-      own.insert(own.begin(), trimmed(ids[i]) + " is no longer in the crew table: no name or title");
+      own.insert(own.begin(), trimBlanks(ids[i]) + " is no longer in the crew table: no name or title");
     if (saturated)
       own.push_back(
           "A sum above what TEMP.CUR holds (32767 takeoffs, landings or approaches) is shown as that limit");
     report.RECREPORT(ids[i], sorted);
-    writeNotes(out, report.margin(), "NOTES ON THE LEGS OF " + trimmed(ids[i]) + ":", own);
+    writeNotes(out, report.margin(), "NOTES ON THE LEGS OF " + trimBlanks(ids[i]) + ":", own);
     notes.insert(notes.end(), own.begin(), own.end());
   }
   status.line("Deleting Temporary File");

@@ -57,16 +57,4 @@ std::string centred(int width, std::string_view text) {
   return PrintLine().at(column, text).text();
 }
 
-std::string trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-std::string trailingTrimmed(std::string_view s) {
-  size_t b = s.find_last_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(s.substr(0, b + 1));
-}
-
 }  // namespace tavo::crew

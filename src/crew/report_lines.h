@@ -41,9 +41,4 @@ std::string hoursText(int64_t minutes);
 // (width - length) / 2 rounded, halves to even (column 1 at least).
 std::string centred(int width, std::string_view text);
 
-// The text without the blanks (character 32) around it, and without those
-// after it.
-std::string trimmed(std::string_view text);
-std::string trailingTrimmed(std::string_view text);
-
 }  // namespace tavo::crew

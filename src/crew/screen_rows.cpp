@@ -19,8 +19,4 @@ void warnAndWait(Context& ctx, int row, const std::string& text) {
   writeRow(ctx, row, kLabelEntry, "");
 }
 
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
 }  // namespace tavo::crew

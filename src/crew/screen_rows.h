@@ -21,8 +21,5 @@ void writeRow(Context& ctx, int row, int entry, const std::string& text);
 // the row is blanked.
 void warnAndWait(Context& ctx, int row, const std::string& text);
 
-// True when the text holds nothing but blanks.
-bool isBlank(const std::string& text);
-
 }  // namespace crew
 }  // namespace tavo

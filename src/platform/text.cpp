@@ -20,6 +20,10 @@ std::string upperAscii(std::string_view text) {
   return out;
 }
 
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 std::string padTo(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
   s.resize(width, ' ');

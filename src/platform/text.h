@@ -16,6 +16,8 @@ namespace tavo {
 std::string trimBlanks(std::string_view text);
 // The text without its trailing blanks.
 std::string withoutTrailingBlanks(std::string_view text);
+// True when the text holds nothing but blanks (or nothing).
+bool isBlank(std::string_view text);
 
 // The character, a-z upper-cased; every other byte as it is.
 constexpr char upperChar(char c) {

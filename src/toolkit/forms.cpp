@@ -5,6 +5,7 @@
 
 #include "common/dates.h"
 #include "common/numbers.h"
+#include "platform/text.h"
 #include "toolkit/calendar.h"
 #include "toolkit/context.h"
 #include "toolkit/help.h"
@@ -69,10 +70,6 @@ std::string rightAlign(const std::string& text, int width) {
 
 void writeRow(Context& ctx, int row, const std::string& text, uint8_t attr) {
   writeAt(ctx.screen, row, 1, attr, padTo(text, kScreenCols));
-}
-
-bool isBlank(const std::string& s) {
-  return s.find_first_not_of(' ') == std::string::npos;
 }
 
 // The control character at 1-based position pos, 0 when the string is shorter.

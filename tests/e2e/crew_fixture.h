@@ -14,6 +14,7 @@
 
 #include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
+#include "platform/text.h"
 #include "support/tmux_session.h"
 
 namespace tavo::e2e {
@@ -25,11 +26,6 @@ inline std::vector<std::string> fileRecords(const std::optional<std::string>& by
   for (size_t i = 0; i + length <= bytes->size() && (*bytes)[i] != 0 && (*bytes)[i] != 26; i += length)
     out.push_back(bytes->substr(i, length));
   return out;
-}
-
-inline std::string withoutTrailingBlanks(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 class CrewTest : public testing::Test {

@@ -11,14 +11,10 @@
 
 #include "e2e/demo_folder.h"
 #include "e2e/flap_fixture.h"
+#include "platform/text.h"
 
 namespace tavo::e2e {
 namespace {
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 constexpr const char* kInvalid = "Invalid coordinate entry...Press a key and enter Another.";
 
@@ -45,7 +41,7 @@ class CoordinatesTest : public FlapTest {
   void passMessage(const std::string& legend) {
     s_.sendKey("x");
     ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
-      return trimmed(s_.at(25, 1, 80)) == legend;
+      return withoutTrailingBlanks(s_.at(25, 1, 80)) == legend;
     })) << s_.text();
   }
 
@@ -58,7 +54,6 @@ class CoordinatesTest : public FlapTest {
     s_.sendKey("F10");
     EXPECT_EQ(s_.waitExit(), std::optional<int>(0)) << s_.text();
   }
-
 };
 
 TEST_F(CoordinatesTest, GreatCircleListShowsWholeAndTheSameAirportIsNoDistance) {
@@ -90,9 +85,9 @@ TEST_F(CoordinatesTest, GreatCircleListShowsWholeAndTheSameAirportIsNoDistance) 
   s_.sendText("TEB");
   s_.sendKey("Enter");
   ASSERT_TRUE(s_.waitFor("PRESS SPACE BAR TO CONTINUE AFTER READING")) << s_.text();
-  EXPECT_EQ(trimmed(s_.at(18, 35, 40)), " 0 Nautical Miles") << s_.text();
-  EXPECT_EQ(trimmed(s_.at(19, 35, 40)), " 0 Statute Miles");
-  EXPECT_EQ(trimmed(s_.at(20, 35, 40)), " 0 Kilometers");
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(18, 35, 40)), " 0 Nautical Miles") << s_.text();
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(19, 35, 40)), " 0 Statute Miles");
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(20, 35, 40)), " 0 Kilometers");
   s_.sendKey("Space");
   ASSERT_TRUE(s_.waitGone("PRESS SPACE BAR")) << s_.text();
   leaveAll();
@@ -130,7 +125,7 @@ TEST_F(CoordinatesTest, GreatCircleRefusesTypedCoordinatesOffTheEarth) {
   ASSERT_TRUE(s_.waitFor("PRESS SPACE BAR TO CONTINUE AFTER READING")) << s_.text();
   EXPECT_EQ(s_.at(12, 16, 6), "4051N ");
   EXPECT_EQ(s_.at(12, 41, 6), "7404W ");
-  EXPECT_EQ(trimmed(s_.at(18, 35, 40)), " 0 Nautical Miles") << s_.text();
+  EXPECT_EQ(withoutTrailingBlanks(s_.at(18, 35, 40)), " 0 Nautical Miles") << s_.text();
   s_.sendKey("Space");
   ASSERT_TRUE(s_.waitGone("PRESS SPACE BAR")) << s_.text();
   leaveAll();

@@ -29,17 +29,12 @@
 #include "flight/flapaux.h"
 #include "flight/trip_screen.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace tavo::e2e {
 namespace {
 
 using std::chrono::seconds;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
-}
 
 std::string rightAligned(const std::string& s, size_t w) {
   return std::string(w > s.size() ? w - s.size() : 0, ' ') + s;
@@ -107,7 +102,7 @@ class TripTest : public FlapTest {
   // The row until it is no longer blank at the column.
   bool waitFilled(int row, int col, int length) {
     return s_.waitUntil(
-        [&](const std::vector<std::string>&) { return trimmed(s_.at(row, col, length)) != ""; });
+        [&](const std::vector<std::string>&) { return trimBlanks(s_.at(row, col, length)) != ""; });
   }
 
   // From the selection list: the demo aircraft at the given list lines
@@ -119,7 +114,7 @@ class TripTest : public FlapTest {
       for (; at < lines[i]; ++at) s_.sendKey("Down");
       s_.sendKey("Enter");
       ASSERT_TRUE(s_.waitUntil([&](const std::vector<std::string>&) {
-        return trimmed(s_.at(13 + static_cast<int>(i), 11, 8)) != "";
+        return trimBlanks(s_.at(13 + static_cast<int>(i), 11, 8)) != "";
       })) << s_.text();
     }
     s_.sendKey("F1");
@@ -247,12 +242,12 @@ TEST_F(TripTest, TripProfilesFromTeterboroOverPeachtreeToHeathrow) {
   const float date = TODAY(SystemClock{}, false).dateNumber;
   const float wind =
       std::floor(WINDS(lat1, lon1, route.course, static_cast<float>(level), date, route.distance, 0));
-  EXPECT_EQ(s_.at(8, 28, 5), rightAligned(trimmed(numText(route.distance)), 5)) << s_.text();
+  EXPECT_EQ(s_.at(8, 28, 5), rightAligned(trimBlanks(numText(route.distance)), 5)) << s_.text();
   EXPECT_EQ(s_.at(21, 28, 3), std::to_string(level));
-  EXPECT_EQ(trimmed(s_.at(13, 28, 5)), trimmed(teb.elevation));
-  EXPECT_EQ(trimmed(s_.at(14, 28, 5)), trimmed(teb.runway));
-  EXPECT_EQ(trimmed(s_.at(15, 28, 5)), trimmed(numText(isa)));
-  EXPECT_EQ(trimmed(s_.at(18, 28, 4)), trimmed(numText(wind)));
+  EXPECT_EQ(trimBlanks(s_.at(13, 28, 5)), trimBlanks(teb.elevation));
+  EXPECT_EQ(trimBlanks(s_.at(14, 28, 5)), trimBlanks(teb.runway));
+  EXPECT_EQ(trimBlanks(s_.at(15, 28, 5)), trimBlanks(numText(isa)));
+  EXPECT_EQ(trimBlanks(s_.at(18, 28, 4)), trimBlanks(numText(wind)));
 
   // Leg 2 starts where leg 1 ended.
   s_.sendKey("F1");
@@ -325,7 +320,7 @@ TEST_F(TripTest, MaximumRangeProfilesFromTeterboro) {
   startProgram();
   openAnalysis(3);
   EXPECT_EQ(s_.at(1, 56, 24), " Maximum Range Profiles ");
-  EXPECT_EQ(trimmed(s_.at(7, 4, 30)), "");  // no destination asked for
+  EXPECT_EQ(trimBlanks(s_.at(7, 4, 30)), "");  // no destination asked for
   s_.sendText("KTEB");
   s_.sendKey("Enter");
   ASSERT_TRUE(waitFilled(13, 28, 5)) << s_.text();

@@ -50,14 +50,15 @@
 #include <string>
 #include <vector>
 
+#include "browse/table_window.h"
 #include "platform/headless_console.h"
+#include "platform/text.h"
 #include "tables/aircraft.h"
 #include "tables/airports.h"
 #include "tables/record_file.h"
 #include "tables/save_journal.h"
 #include "tables/table.h"
 #include "tables/table_file.h"
-#include "browse/table_window.h"
 #include "toolkit/context.h"
 #include "toolkit/field_editor.h"
 
@@ -105,17 +106,13 @@ const TableInfo kTables[2] = {
     {"aircraft", "AIRCRAFT.DAT", 200, 0, 8, 8, 15},
 };
 
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // A record's key and value, as stored.
 std::string keyOf(const TableInfo& t, const std::string& rec) {
-  return trimmed(rec.substr(static_cast<size_t>(t.keyOffset), static_cast<size_t>(t.keyWidth)));
+  return withoutTrailingBlanks(rec.substr(static_cast<size_t>(t.keyOffset), static_cast<size_t>(t.keyWidth)));
 }
 std::string valueOf(const TableInfo& t, const std::string& rec) {
-  return trimmed(rec.substr(static_cast<size_t>(t.valueOffset), static_cast<size_t>(t.valueWidth)));
+  return withoutTrailingBlanks(
+      rec.substr(static_cast<size_t>(t.valueOffset), static_cast<size_t>(t.valueWidth)));
 }
 
 // The value a record gets: it names its own key, so that a record written
