@@ -20,9 +20,7 @@ constexpr int kPageLines = 60;
 
 // A label padded or cut to its width, then ": ".
 std::string label(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s + ": ";
+  return padTo(text, width) + ": ";
 }
 
 void put(ReportWorkFile& out, const PrintLine& line) {

@@ -18,12 +18,6 @@ namespace tavo::crew {
 
 namespace {
 
-std::string fitted(std::string_view s, size_t width) {
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 // "N401TV.DAT record 12 (logsheet 4103 of 12/04/89)": where a note points.
 std::string sheetPlace(const AircraftLog& log, int32_t h) {
   RecordReader in(log.record(h));
@@ -211,25 +205,25 @@ void removeQuietly(std::string_view name) {
 }  // namespace
 
 std::string crewListEntry(const std::string& crewRecord) {
-  return fitted(crewRecord.substr(0, 3), 3) + " " +
-         fitted(crewRecord.size() > 3 ? crewRecord.substr(3, 25) : "", 25);
+  return padTo(crewRecord.substr(0, 3), 3) + " " +
+         padTo(crewRecord.size() > 3 ? crewRecord.substr(3, 25) : "", 25);
 }
 
 std::string aircraftListEntry(const std::string& aircraftRecord) {
-  return fitted(aircraftField(aircraftRecord, aircraft_field::kRegistration) + " " +
-                    aircraftField(aircraftRecord, aircraft_field::kType),
-                24);
+  return padTo(aircraftField(aircraftRecord, aircraft_field::kRegistration) + " " +
+                   aircraftField(aircraftRecord, aircraft_field::kType),
+               24);
 }
 
 std::vector<std::string> reportCrewIds(const CrewSelection& selection, const CrewTables& tables) {
   std::vector<std::string> ids;
   if (selection.allCrew) {
     for (const std::string& r : tables.crew) {
-      std::string id = fitted(r.substr(0, 3), 3);
+      std::string id = padTo(r.substr(0, 3), 3);
       if (id != "   ") ids.push_back(id);
     }
   } else {
-    for (const std::string& entry : selection.crew) ids.push_back(fitted(entry.substr(0, 3), 3));
+    for (const std::string& entry : selection.crew) ids.push_back(padTo(entry.substr(0, 3), 3));
   }
   return ids;
 }
@@ -267,7 +261,7 @@ Extract extractLegs(ExtractFile& file, const CrewTables& tables, const CrewSelec
     return extract;
   }
   for (const std::string& entry : selection.aircraft) {
-    std::string id8 = fitted(entry, 8);
+    std::string id8 = padTo(entry, 8);
     if (id8 == std::string(8, ' ')) break;
     const std::string* record = tables.aircraftRecord(id8);
     if (!record) {
@@ -284,7 +278,7 @@ bool logbookSortsExtract(const CrewSelection& selection) {
   if (selection.allAircraft) return true;
   int listed = 0;
   for (const std::string& entry : selection.aircraft)
-    if (fitted(entry, 8) != std::string(8, ' ')) ++listed;
+    if (padTo(entry, 8) != std::string(8, ' ')) ++listed;
   return listed >= 2;
 }
 

@@ -10,6 +10,7 @@
 #include "common/prompt_io.h"
 #include "platform/bytes.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 #include "tables/table_file.h"
 
 namespace tavo {
@@ -25,16 +26,9 @@ void openShared(TableAccess& access, int fileNumber, std::string name, int recor
   OPENFILE(oc, "R", fileNumber, name, recordLength, 4, drive);
 }
 
-// Text blank-filled (or cut) to a width: a key as the list holds it, a row.
-std::string blankFilled(std::string_view key, size_t width) {
-  std::string k(key.substr(0, width));
-  k.resize(width, ' ');
-  return k;
-}
-
 // A whole row of the screen (1-80) with text, blank-filled.
 void writeRow(PromptIo& io, int row, std::string_view text, uint8_t attr) {
-  writeAt(io.screen(), row, 1, attr, blankFilled(text, kScreenCols));
+  writeAt(io.screen(), row, 1, attr, padTo(text, kScreenCols));
 }
 
 }  // namespace
@@ -241,7 +235,7 @@ void clearKeyList(TableSlot& slot) {
 
 int32_t scanKeyList(const TableSlot& slot, const std::string& key) {
   const size_t width = static_cast<size_t>(std::max(1, slot.keyWidth()));
-  std::string k = blankFilled(key, width);
+  std::string k = padTo(key, width);
   if (slot.keySlotsValid) {
     auto it = slot.keySlots.find(k);
     return it == slot.keySlots.end() ? 0 : it->second;
@@ -287,7 +281,7 @@ bool rebuildStaleKeyList(TableAccess& access, TableSlot& slot) {
 }
 
 int32_t INDEXFIND(TableAccess& access, TableSlot& slot, const std::string& key) {
-  const std::string k = blankFilled(key, static_cast<size_t>(slot.keyWidth()));
+  const std::string k = padTo(key, static_cast<size_t>(slot.keyWidth()));
   bool reloaded = false;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     int32_t r = scanKeyList(slot, k);

@@ -5,6 +5,7 @@
 
 #include "common/file_table.h"
 #include "platform/dos_path.h"
+#include "platform/text.h"
 #include "tables/record_file.h"
 #include "tables/table_file.h"
 
@@ -16,16 +17,7 @@ constexpr int kAdd = 3, kRevise = 5;
 
 // A key blank-filled (or cut) to the key field's width.
 std::string keyOfWidth(const TableSlot& slot, const std::string& key) {
-  std::string k = key.substr(0, static_cast<size_t>(std::max(0, slot.keyWidth())));
-  k.resize(static_cast<size_t>(std::max(0, slot.keyWidth())), ' ');
-  return k;
-}
-
-// A field's text without its leading and trailing blanks.
-std::string withoutOuterBlanks(const std::string& text) {
-  const size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return text.substr(b, text.find_last_not_of(' ') - b + 1);
+  return padTo(key, static_cast<size_t>(std::max(0, slot.keyWidth())));
 }
 
 int64_t recordOffset(const TableSlot& slot, int32_t r) {
@@ -110,7 +102,7 @@ int32_t findRecordByKey(FileTable& files, const TableSlot& slot, int32_t r, cons
 
 bool fileNameFieldsPlain(const TableSlot& slot, const std::vector<uint8_t>& record) {
   for (int h : slot.def.fileNameFields) {
-    const std::string name = withoutOuterBlanks(slot.field(record, h));
+    const std::string name = trimBlanks(slot.field(record, h));
     if (!name.empty() && !isPlainFileName(name)) return false;
   }
   return true;
