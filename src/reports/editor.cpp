@@ -147,7 +147,7 @@ bool ReportEditor::open() {
     // Only a file of the data folder is edited (and written over).
     ROWSAVE(ctx_, 25);
     WRITEAT(ctx_, 25, 1, colourEntry(ctx_, 3), padTo(" Improper file name : " + name, kScreenCols));
-    waitKey();
+    waitKey(ctx_);
     ROWRESTORE(ctx_);
     return false;
   }
@@ -195,7 +195,7 @@ bool ReportEditor::open() {
     if (notes.cutLines > 0) text = "LONG LINES SPLIT AT " + std::to_string(rq_.lineLength) + " CHARACTERS";
     if (notes.blankedBytes > 0) text += std::string(text.empty() ? "" : ", ") + "NUL BYTES SHOWN AS BLANKS";
     message(text + " - PRESS ANY KEY");
-    waitKey();
+    waitKey(ctx_);
     writeLegends();
   }
   return true;
@@ -268,11 +268,6 @@ void ReportEditor::message(std::string_view text) {
   WRITEAT(ctx_, 25, 1, colourEntry(ctx_, 3), padTo(text, kScreenCols));
 }
 
-int ReportEditor::waitKey() {
-  std::string keyText;
-  return GETKEY(ctx_, keyText);
-}
-
 // --- the main loop --------------------------------------------------------------------------
 
 bool ReportEditor::step() {
@@ -312,7 +307,7 @@ int ReportEditor::waitOnControlLine(const std::string& marker) {
   CURSORON(ctx_);
   WRITEAT(ctx_, cursorRow_, rq_.left + 2, colourEntry(ctx_, 3), marker);
   for (;;) {
-    const int key = waitKey();
+    const int key = waitKey(ctx_);
     if (movesOffControlLine(key)) return key;
     if (key != 0) ERRORBEEP(ctx_);  // 0: a service key was answered
   }
@@ -325,7 +320,7 @@ bool ReportEditor::refused(int keyCode) {
   ROWSAVE(ctx_, 25);
   WRITEAT(ctx_, 25, 1, colourEntry(ctx_, 1),
           padTo("FUNCTION NOT PERMITTED...PRESS ANY KEY TO CONTINUE", kScreenCols));
-  waitKey();
+  waitKey(ctx_);
   ROWRESTORE(ctx_);
   ERRORBEEP(ctx_);
   return true;
@@ -458,7 +453,7 @@ bool ReportEditor::save() {
     ERRORBEEP(ctx_);
     if (outcome == SaveOutcome::Failed) {
       message(padTo("CANNOT SAVE " + name + ": " + error, 64) + " PRESS ANY KEY");
-      waitKey();
+      waitKey(ctx_);
       writeLegends();
       return false;
     }

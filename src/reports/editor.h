@@ -94,7 +94,6 @@ class ReportEditor {
   bool refused(int keyCode);
   bool save();
   void print();
-  int waitKey();
   void message(std::string_view text);
 
   Context& ctx_;
